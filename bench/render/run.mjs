@@ -1,0 +1,45 @@
+// Times the renderer against plain marked (GFM) on the same generated text in headless
+// Chromium and prints the medians. Pass --profile to also print where the renderer spends
+// its time on the 1 MB document.
+import { bundleForPage } from '../../e2e/browser/bundleForPage.mjs';
+import { launchChromium } from '../../e2e/browser/launchChromium.mjs';
+import { generateCorpus } from './generateCorpus.mjs';
+import { printProfile } from './profile.mjs';
+
+const here = new URL('.', import.meta.url).pathname;
+const SIZES = [
+  { label: '100 KB', bytes: 100 * 1024, runs: 15 },
+  { label: '1 MB', bytes: 1024 * 1024, runs: 7 },
+  { label: '10 MB', bytes: 10 * 1024 * 1024, runs: 3 },
+];
+
+const script = await bundleForPage(`${here}benchPage.ts`);
+const browser = await launchChromium();
+try {
+  const { page } = browser;
+  await page.setContent('<!doctype html><html><body></body></html>');
+  await page.addScriptTag({ content: script });
+  console.log('size      renderer (ms)   marked (ms)   ratio');
+  for (const { label, bytes, runs } of SIZES) {
+    const text = generateCorpus(bytes);
+    const result = await page.evaluate(([t, n]) => window.skvoBench(t, n), [text, runs]);
+    const ratio = result.renderer / result.marked;
+    console.log(
+      `${label.padEnd(8)} ${result.renderer.toFixed(1).padStart(14)} ${result.marked
+        .toFixed(1)
+        .padStart(13)} ${ratio.toFixed(2).padStart(7)}x`,
+    );
+  }
+  if (process.argv.includes('--profile')) {
+    const text = generateCorpus(1024 * 1024);
+    await page.evaluate((t) => window.skvoPhases(t), text);
+    const phases = await page.evaluate((t) => window.skvoPhases(t), text);
+    console.log('\nsteps of one render of 1 MB (ms):');
+    for (const [name, value] of Object.entries(phases)) {
+      console.log(`  ${name.padEnd(16)} ${value.toFixed(1).padStart(9)}`);
+    }
+    await printProfile(page, generateCorpus(1024 * 1024));
+  }
+} finally {
+  await browser.close();
+}

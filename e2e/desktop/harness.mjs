@@ -1,0 +1,162 @@
+// Drives the real build/skvo through WebKitWebDriver in automation mode. Each
+// started program gets its own D-Bus session bus and its own XDG folders, so
+// no test can hand its arguments to another test's instance.
+import { spawn } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, existsSync } from 'node:fs';
+import net from 'node:net';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const skvoBinary = join(repoRoot, 'build/skvo');
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+async function freePort() {
+  return new Promise((done, fail) => {
+    const server = net.createServer();
+    server.once('error', fail);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => done(port));
+    });
+  });
+}
+
+export async function waitFor(probe, { timeoutMs = 20000, intervalMs = 100, what = 'condition' } = {}) {
+  const deadline = Date.now() + timeoutMs;
+  let last;
+  while (Date.now() < deadline) {
+    last = await probe();
+    if (last) return last;
+    await sleep(intervalMs);
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+
+export function makeTempDir(prefix = 'skvo-e2e-') {
+  return mkdtempSync(join(tmpdir(), prefix));
+}
+
+async function webdriver(port, method, path, body) {
+  const response = await fetch(`http://127.0.0.1:${port}${path}`, {
+    method,
+    headers: { 'content-type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const json = await response.json();
+  if (!response.ok) throw new Error(`${method} ${path}: ${JSON.stringify(json.value)}`);
+  return json.value;
+}
+
+export async function startSkvo({ args = [], cwd = repoRoot } = {}) {
+  const home = makeTempDir();
+  for (const sub of ['config', 'data', 'cache']) mkdirSync(join(home, sub));
+  const busFile = join(home, 'bus-address');
+  const port = await freePort();
+  const env = {
+    ...process.env,
+    SKVO_AUTOMATION: '1',
+    XDG_CONFIG_HOME: join(home, 'config'),
+    XDG_DATA_HOME: join(home, 'data'),
+    XDG_CACHE_HOME: join(home, 'cache'),
+  };
+  delete env.DBUS_SESSION_BUS_ADDRESS;
+  const driver = spawn(
+    'dbus-run-session',
+    [
+      '--',
+      'sh',
+      '-c',
+      'printf %s "$DBUS_SESSION_BUS_ADDRESS" > "$0"; exec WebKitWebDriver --port="$1"',
+      busFile,
+      String(port),
+    ],
+    { env, cwd, stdio: ['ignore', 'pipe', 'pipe'], detached: true },
+  );
+  let stderr = '';
+  driver.stderr.on('data', (chunk) => (stderr += chunk));
+  driver.stdout.on('data', (chunk) => (stderr += chunk));
+
+  await waitFor(
+    async () => {
+      try {
+        return (await webdriver(port, 'GET', '/status')).ready !== undefined;
+      } catch {
+        return false;
+      }
+    },
+    { what: 'WebKitWebDriver' },
+  );
+  const session = await webdriver(port, 'POST', '/session', {
+    capabilities: {
+      alwaysMatch: {
+        browserName: 'skvo',
+        'webkitgtk:browserOptions': { binary: skvoBinary, args },
+      },
+    },
+  });
+  const id = session.sessionId;
+  const app = {
+    home,
+    env,
+    get stderr() {
+      return stderr;
+    },
+    busAddress: () => (existsSync(busFile) ? readFileSync(busFile, 'utf8') : ''),
+    execute: (script, ...scriptArgs) =>
+      webdriver(port, 'POST', `/session/${id}/execute/sync`, { script, args: scriptArgs }),
+    executeAsync: (script, ...scriptArgs) =>
+      webdriver(port, 'POST', `/session/${id}/execute/async`, { script, args: scriptArgs }),
+    // Calls a host command through the page's bridge; answers {ok, value} or
+    // {ok: false, error, errorType} exactly as the page would see it.
+    invoke: (command, commandArgs) =>
+      app.executeAsync(
+        `const done = arguments[arguments.length - 1];
+         window.__SKVO_IPC__.invoke(arguments[0], arguments[1]).then(
+           (value) => done({ ok: true, value }),
+           (error) => done({ ok: false, error, errorType: typeof error }));`,
+        command,
+        commandArgs,
+      ),
+    async close() {
+      try {
+        await webdriver(port, 'DELETE', `/session/${id}`);
+      } catch {
+        // the program may already be gone
+      }
+      try {
+        process.kill(-driver.pid, 'SIGTERM');
+      } catch {
+        // already ended
+      }
+    },
+  };
+  await waitFor(
+    () =>
+      app.execute(
+        'return document.readyState === "complete" && typeof window.__SKVO_IPC__ === "object";',
+      ),
+    { what: 'the page and its bridge' },
+  );
+  return app;
+}
+
+// Starts the program a second time on the first one's bus, as a user would.
+export function startSecondInstance(app, args, cwd) {
+  return new Promise((done) => {
+    const child = spawn(skvoBinary, args, {
+      cwd,
+      env: { ...app.env, SKVO_AUTOMATION: '', DBUS_SESSION_BUS_ADDRESS: app.busAddress() },
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    let stderr = '';
+    child.stderr.on('data', (chunk) => (stderr += chunk));
+    const timer = setTimeout(() => child.kill('SIGKILL'), 20000);
+    child.on('exit', (code, signal) => {
+      clearTimeout(timer);
+      done({ code, signal, stderr });
+    });
+  });
+}

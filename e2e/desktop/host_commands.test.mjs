@@ -1,0 +1,88 @@
+import assert from 'node:assert/strict';
+import { mkdirSync, realpathSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { makeTempDir, startSecondInstance, startSkvo, waitFor } from './harness.mjs';
+
+// Collects host events in the page, as the viewer will.
+const recordEvents = (app) =>
+  app.executeAsync(`
+    const done = arguments[arguments.length - 1];
+    window.__events = [];
+    Promise.all(['open-file', 'file-changed'].map((name) =>
+      window.__SKVO_IPC__.listen(name, (e) => window.__events.push([e.event, e.payload]))))
+      .then(() => done(true));
+  `);
+const events = (app) => app.execute('return window.__events;');
+
+describe('host commands in the running program', () => {
+  let app;
+  let dir;
+  before(async () => {
+    dir = realpathSync(makeTempDir());
+    app = await startSkvo({ args: ['first.md'], cwd: dir });
+    await recordEvents(app);
+  });
+  after(() => app?.close());
+
+  test('a second start hands its paths over, resolved against its own directory', async () => {
+    const elsewhere = join(dir, 'sub');
+    mkdirSync(elsewhere);
+    const second = await startSecondInstance(app, ['b.md', 'notes.txt'], elsewhere);
+    assert.equal(second.code, 0, second.stderr);
+    assert.match(second.stderr, /\[SKVO\] CLI arg: b\.md/);
+    const expected = join(elsewhere, 'b.md');
+    await waitFor(async () => (await events(app)).some(([, p]) => p === expected), {
+      what: 'open-file',
+    });
+    assert.deepEqual(await events(app), [['open-file', expected]]);
+    assert.match(app.stderr, /\[SKVO\] Open: ".*b\.md" → ".*b\.md"/);
+    // Launch paths come first, then handed-over paths; the queue then is empty.
+    assert.deepEqual((await app.invoke('take_pending_open', {})).value, ['first.md', expected]);
+    assert.deepEqual((await app.invoke('take_pending_open', {})).value, []);
+  });
+
+  test('a watched file that changes on disk is reported with its path', async () => {
+    const doc = join(dir, 'watched.md');
+    writeFileSync(doc, '# one');
+    utimesSync(doc, new Date('2020-01-01T00:00:00Z'), new Date('2020-01-01T00:00:00Z'));
+    assert.deepEqual(await app.invoke('watch_file', { path: doc }), { ok: true, value: null });
+    // Let the first poll take its baseline before changing the file.
+    await new Promise((done) => setTimeout(done, 1500));
+    writeFileSync(doc, '# two');
+    await waitFor(async () => (await events(app)).some((e) => e[0] === 'file-changed'), {
+      what: 'file-changed',
+    });
+    assert.deepEqual(
+      (await events(app)).filter((e) => e[0] === 'file-changed'),
+      [['file-changed', doc]],
+    );
+  });
+
+  test('images beside the document resolve; everything else is refused', async () => {
+    const docDir = join(dir, 'doc');
+    mkdirSync(join(docDir, 'images'), { recursive: true });
+    const png = Buffer.from('89504e470d0a1a0a', 'hex');
+    writeFileSync(join(docDir, 'images', 'a.png'), png);
+    const mdPath = join(docDir, 'readme.md');
+    const cases = [
+      ['images/a.png', { ok: true, value: { data_url: `data:image/png;base64,${png.toString('base64')}` } }],
+      ['../x.png', { ok: false, error: '资源不在当前文档目录范围内', errorType: 'string' }],
+      ['%FF.png', { ok: false, error: '非法路径(路径穿越被阻止)', errorType: 'string' }],
+      ['missing.png', { ok: false, error: '资源不存在: missing.png', errorType: 'string' }],
+    ];
+    for (const [relPath, expected] of cases) {
+      assert.deepEqual(await app.invoke('read_asset', { mdPath, relPath }), expected, relPath);
+    }
+    rmSync(docDir, { recursive: true });
+  });
+
+  test('only web and mail links go to the system', async () => {
+    assert.deepEqual(await app.invoke('open_external', { url: 'ftp://x' }), {
+      ok: false,
+      error: '已阻止非白名单协议链接: ftp://x',
+      errorType: 'string',
+    });
+  });
+});

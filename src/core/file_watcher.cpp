@@ -1,0 +1,74 @@
+#include "core/file_watcher.h"
+
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace skvo::core {
+
+namespace {
+
+// Milliseconds since the Unix epoch, following symbolic links; nothing when
+// the file cannot be examined or its time lies before the epoch.
+std::optional<std::uint64_t> modifiedMillis(const std::string& path) {
+  if (path.find('\0') != std::string::npos) return std::nullopt;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  if (info.st_mtim.tv_sec < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 1000U +
+         static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 1000000U;
+}
+
+void pollLoop(WatchGen& gen, std::uint64_t generation, const std::shared_ptr<EventSink>& sink,
+              const std::string& path, const WatchTiming& timing) {
+  const std::string payload =
+      nlohmann::json(path).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  bool hasBaseline = false;
+  std::uint64_t baseline = 0;
+  auto lastEvent = std::chrono::steady_clock::now() - timing.initialLastEventAge;
+  // Checking before the sleep lets a retired thread finish the poll it began.
+  while (gen.load(std::memory_order_acquire) == generation) {
+    std::this_thread::sleep_for(timing.pollPeriod);
+    const std::optional<std::uint64_t> modified = modifiedMillis(path);
+    if (modified) {
+      const bool changed = hasBaseline && *modified != baseline;
+      hasBaseline = true;
+      baseline = *modified;
+      if (!changed) continue;
+    } else {
+      if (!hasBaseline) continue;
+      // A file that vanished is a change; its return only sets a new baseline.
+      hasBaseline = false;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastEvent >= timing.minEventGap) {
+      try {
+        sink->emit("file-changed", payload);
+      } catch (...) {
+        // The page re-reads on the next change; a lost event is not fatal.
+      }
+      lastEvent = now;
+    }
+  }
+}
+
+}  // namespace
+
+Outcome<Unit> watchFile(WatchGen& gen, std::shared_ptr<EventSink> sink, std::string path,
+                        WatchTiming timing) {
+  const std::uint64_t generation = gen.fetch_add(1, std::memory_order_acq_rel) + 1;
+  try {
+    std::thread([&gen, generation, sink = std::move(sink), path = std::move(path), timing]() {
+      pollLoop(gen, generation, sink, path, timing);
+    }).detach();
+  } catch (const std::system_error& error) {
+    return Outcome<Unit>::failure("无法启动文件监视: " + error.code().message());
+  }
+  return Outcome<Unit>::success(Unit{});
+}
+
+}  // namespace skvo::core

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/host_ports.h"
+#include "core/outcome.h"
+
+namespace skvo::core {
+
+// The generation of the one watch in force; every newer watchFile retires the
+// older watcher threads.
+using WatchGen = std::atomic<std::uint64_t>;
+
+struct WatchTiming {
+  std::chrono::milliseconds pollPeriod{500};
+  // Changes closer together than this after an event are folded into it.
+  std::chrono::milliseconds minEventGap{300};
+  // How long ago the "last event" is taken to be at start, so that the first
+  // change is always reported.
+  std::chrono::milliseconds initialLastEventAge{10000};
+};
+
+// Starts a detached thread that polls the modification time of `path` and
+// emits "file-changed" (payload: `path` as a JSON string) when it moves or the
+// file stops being readable. The path need not exist. `gen` must outlive every
+// watcher thread; it is host state that lives as long as the process.
+// Fails only when the thread cannot be started.
+[[nodiscard]] Outcome<Unit> watchFile(WatchGen& gen, std::shared_ptr<EventSink> sink,
+                                      std::string path, WatchTiming timing = {});
+
+}  // namespace skvo::core

@@ -1,0 +1,54 @@
+#pragma once
+
+// The body of the `read_markdown` command (spec Part 2.2): read a document, choose its
+// charset, decode it and gather its name, directory, size and modification time.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/outcome.h"
+
+namespace skvo::core {
+
+// Result of `read_markdown`; the wire record (Part 2.1) has the keys path, name, dir, content,
+// encoding, size, modified_at in this order.
+struct MarkdownFile {
+  std::string path;         // the requested path, exactly as given
+  std::string name;         // last component of the path; empty when it has none
+  std::string dir;          // the path without its last component; empty when it has none
+  std::string content;      // the decoded text (UTF-8), without a byte-order mark
+  std::string encoding;     // "UTF-8", "UTF-16LE", "UTF-16BE" or "GB18030(gb18030)"
+  uint64_t size = 0;        // file length in bytes, from the metadata taken after the read
+  uint64_t modifiedAt = 0;  // whole seconds since the Unix epoch; 0 if unknown or before it
+};
+
+inline constexpr const char* kDefaultTraceFilePath = "/tmp/skvo-opened.txt";
+
+// Reads the whole file at `path` (following symbolic links) and decodes it:
+//   EF BB BF ...   -> the rest through the Encoding Standard's decode for UTF-8,    "UTF-8"
+//   FF FE ...      -> the rest through decode for UTF-16LE,                         "UTF-16LE"
+//   FE FF ...      -> the rest through decode for UTF-16BE,                         "UTF-16BE"
+//   valid UTF-8    -> the bytes unchanged (no copy, no conversion),                 "UTF-8"
+//   anything else  -> decode for gb18030,                                   "GB18030(gb18030)"
+// The decode algorithm sniffs a byte-order mark once more; the label stays the same.
+// Errors: "无法读取文件: {detail}" when the file cannot be read (a directory included),
+// "无法读取元信息: {detail}" when its metadata cannot be obtained after the read; {detail} is
+// osErrorText(errno). On success, replaces the content of `traceFilePath` with
+// "{path}|{encoding}" (no line end); that write never follows a symbolic link, only goes to a
+// regular file owned by the effective user, leaves the file with mode 0600, and is silent when
+// it fails. Nothing is written on failure.
+Outcome<MarkdownFile> readMarkdown(const std::string& path,
+                                   const std::string& traceFilePath = kDefaultTraceFilePath);
+
+// Lexical path splitting for `name` and `dir`, with the semantics of a path library's
+// file_name() and parent() (Rust's std::path on Unix, which the original program used):
+// repeated and trailing slashes and "." components are ignored; the file name of a path that
+// ends in ".." or is "/" is empty; the parent of "/a" is "/", of "a" and of "/" is empty.
+//   "/docs/a.md" -> "a.md", "/docs"      "/docs//a.md/" -> "a.md", "/docs"
+//   "/a.md" -> "a.md", "/"               "a.md" -> "a.md", ""
+//   "/" -> "", ""                        "/docs/.." -> "", "/docs"
+[[nodiscard]] std::string pathFileName(std::string_view path);
+[[nodiscard]] std::string pathParent(std::string_view path);
+
+}  // namespace skvo::core

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace skvo::core {
+
+[[nodiscard]] bool isValidUtf8(std::string_view bytes);
+
+// Every "%" followed by two hex digits (either case) becomes that byte; every
+// other character, "+" included, stays as it is. The result is raw bytes.
+[[nodiscard]] std::string percentDecode(std::string_view text);
+
+// Full Unicode lower-case mapping (one code point may become several).
+// Invalid UTF-8 sequences become U+FFFD first, so the answer is always UTF-8.
+[[nodiscard]] std::string unicodeLower(std::string_view utf8);
+
+[[nodiscard]] bool startsWith(std::string_view text, std::string_view prefix);
+[[nodiscard]] bool endsWith(std::string_view text, std::string_view suffix);
+
+// The operating system's description of an errno value.
+[[nodiscard]] std::string osErrorText(int errorNumber);
+
+}  // namespace skvo::core

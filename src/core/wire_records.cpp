@@ -1,0 +1,33 @@
+#include "core/wire_records.h"
+
+#include <nlohmann/json.hpp>
+
+namespace skvo::core {
+
+namespace {
+std::string dump(const nlohmann::ordered_json& value) {
+  return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+}  // namespace
+
+std::string toJson(const MarkdownFile& file) {
+  nlohmann::ordered_json record;
+  record["path"] = file.path;
+  record["name"] = file.name;
+  record["dir"] = file.dir;
+  record["content"] = file.content;
+  record["encoding"] = file.encoding;
+  record["size"] = file.size;
+  record["modified_at"] = file.modifiedAt;
+  return dump(record);
+}
+
+std::string assetResultJson(const std::string& dataUrl) {
+  nlohmann::ordered_json record;
+  record["data_url"] = dataUrl;
+  return dump(record);
+}
+
+std::string jsonString(const std::string& text) { return dump(nlohmann::ordered_json(text)); }
+
+}  // namespace skvo::core

@@ -1,0 +1,32 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "core/app_config.h"
+#include "core/config_loader.h"
+#include "core/embedded_assets.h"
+#include "core/host_state.h"
+#include "core/launch_args.h"
+#include "shell/window_shell.h"
+
+int main(int argc, char** argv) {
+  using namespace skvo;
+  // Arguments are logged and filtered before anything of the window shell exists.
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  core::HostState state(core::collectLaunchPaths(arguments, std::cerr));
+
+  const auto load = core::loadConfigOnLargeStack(
+      [] { return core::parseAppConfig(core::compiledAppConfig(), core::pageScriptHashes()); });
+  if (load.failure == core::ConfigLoadFailure::ThreadUnavailable) {
+    std::cerr << "[SKVO] fatal: unable to create a thread with an 8 MiB stack\n";
+    return 101;
+  }
+  if (!load.config) {
+    std::cerr << "[SKVO] the generated configuration context failed during creation: "
+              << load.detail << "\n";
+    return 101;
+  }
+
+  const auto shell = shell::createWindowShell(*load.config, state);
+  return shell->run(argc, argv);
+}

@@ -1,0 +1,87 @@
+// Injected at document start, before any page script: the page's only door
+// to the host. It runs outside the page's script policy, so it stays small.
+(() => {
+  'use strict';
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const channel = handlers && handlers.skvo;
+  if (!channel || window.__SKVO_IPC__) return;
+  const post = channel.postMessage.bind(channel);
+
+  const asErrorText = (reason) =>
+    typeof reason === 'string' ? reason : String((reason && reason.message) || reason);
+
+  const invoke = (command, args) => {
+    let sent;
+    try {
+      sent = post({ cmd: String(command), args: args === undefined ? {} : args });
+    } catch (error) {
+      return Promise.reject(asErrorText(error));
+    }
+    return sent.then(
+      (reply) => {
+        if (reply && reply.ok === true) return reply.value;
+        throw reply && typeof reply.error === 'string' ? reply.error : 'invalid host reply';
+      },
+      (error) => {
+        throw asErrorText(error);
+      },
+    );
+  };
+
+  const listeners = new Map();
+  const listen = (event, handler) => {
+    const name = String(event);
+    if (!listeners.has(name)) listeners.set(name, new Set());
+    const entry = (payload) => handler({ event: name, payload });
+    listeners.get(name).add(entry);
+    return Promise.resolve(() => {
+      const set = listeners.get(name);
+      if (set) set.delete(entry);
+    });
+  };
+
+  // Called by the host with the payload as a JSON text.
+  const dispatch = (event, payloadJson) => {
+    const set = listeners.get(event);
+    if (!set) return;
+    const payload = JSON.parse(payloadJson);
+    for (const entry of Array.from(set)) {
+      try {
+        entry(payload);
+      } catch (error) {
+        console.error('[SKVO] event handler failed', error);
+      }
+    }
+  };
+
+  const define = (name, value) =>
+    Object.defineProperty(window, name, { value, writable: false, configurable: false });
+  define('__SKVO_IPC__', Object.freeze({ invoke, listen }));
+  define('__SKVO_DISPATCH__', dispatch);
+
+  // Native dialogs stand behind alert (fire and forget) and confirm (a promise).
+  window.alert = (message) => {
+    invoke('dialog_message', { message: message === undefined ? '' : String(message) }).catch(
+      () => {},
+    );
+  };
+  window.confirm = (message) =>
+    invoke('dialog_confirm', { message: message === undefined ? '' : String(message) }).then(
+      (answer) => answer === true,
+      () => false,
+    );
+
+  // Links meant for a new context go to the system handler, never to the viewer.
+  window.addEventListener('click', (event) => {
+    if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
+    const path = event.composedPath ? event.composedPath() : [];
+    const link = path.find((node) => node instanceof HTMLAnchorElement);
+    if (!link) return;
+    const href = link.href;
+    if (!href) return;
+    const newContext = link.target === '_blank' || event.ctrlKey || event.shiftKey;
+    if (!newContext || !/^(https?|mailto|tel):/i.test(href)) return;
+    event.preventDefault();
+    invoke('opener_open_url', { url: href }).catch(() => {});
+  });
+})();

@@ -1,0 +1,178 @@
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/launch_args.h"
+#include "core/open_requests.h"
+#include "shell/gtk/bridge.h"
+#include "shell/gtk/main_window.h"
+#include "shell/gtk/page_events.h"
+#include "shell/gtk/page_scheme.h"
+#include "shell/gtk/system_url_opener.h"
+#include "shell/window_shell.h"
+
+namespace skvo::shell {
+
+namespace {
+
+using gtk::Bridge;
+using gtk::PageEventSink;
+using gtk::PageSlot;
+
+bool automationRequested() {
+  const char* value = std::getenv("SKVO_AUTOMATION");
+  return value && std::string(value) == "1";
+}
+
+std::string userDirectory(const char* base, const std::string& identifier) {
+  gchar* path = g_build_filename(base, identifier.c_str(), nullptr);
+  std::string result(path);
+  g_free(path);
+  return result;
+}
+
+class GtkShell final : public WindowShell {
+ public:
+  GtkShell(const core::AppConfig& config, core::HostState& state)
+      : config_(config),
+        state_(state),
+        slot_(std::make_shared<PageSlot>()),
+        events_(std::make_shared<PageEventSink>(slot_)),
+        bridge_(core::CommandContext{state_, events_, opener_}, slot_),
+        automation_(automationRequested()) {}
+
+  int run(int argc, char** argv) override {
+    application_ = gtk_application_new(
+        config_.identifier.c_str(),
+        static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_COMMAND_LINE |
+                                       G_APPLICATION_HANDLES_OPEN));
+    g_signal_connect(application_, "activate", G_CALLBACK(onActivate), this);
+    g_signal_connect(application_, "command-line", G_CALLBACK(onCommandLine), this);
+    g_signal_connect(application_, "open", G_CALLBACK(onOpen), this);
+    const int status = g_application_run(G_APPLICATION(application_), argc, argv);
+    g_object_unref(application_);
+    return status;
+  }
+
+ private:
+  WebKitWebContext* webContext() {
+    if (context_) return context_;
+    const std::string data = userDirectory(g_get_user_data_dir(), config_.identifier);
+    const std::string cache = userDirectory(g_get_user_cache_dir(), config_.identifier);
+    // Fixed directories, so the page's local storage (its settings) survives restarts.
+    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+    context_ = webkit_web_context_new_with_website_data_manager(manager);
+    g_object_unref(manager);
+    gtk::registerPageScheme(context_, config_.contentSecurityPolicy);
+    if (automation_) {
+      webkit_web_context_set_automation_allowed(context_, TRUE);
+      g_signal_connect(context_, "automation-started", G_CALLBACK(onAutomationStarted), this);
+    }
+    return context_;
+  }
+
+  void ensureWindow() {
+    if (window_) return;
+    window_ = gtk::createMainWindow(application_, config_, webContext(), bridge_, slot_,
+                                    automation_);
+    g_signal_connect(window_, "destroy", G_CALLBACK(onWindowDestroyed), this);
+  }
+
+  void present() {
+    ensureWindow();
+    gtk_window_present(window_);
+  }
+
+  static void onActivate(GApplication*, gpointer self) { static_cast<GtkShell*>(self)->present(); }
+
+  static void onWindowDestroyed(GtkWidget*, gpointer self) {
+    static_cast<GtkShell*>(self)->window_ = nullptr;
+  }
+
+  // The primary sees its own command line first (its launch paths are
+  // already queued); a later start's command line arrives here remotely.
+  static int onCommandLine(GApplication* application, GApplicationCommandLine* commandLine,
+                           gpointer raw) {
+    auto* self = static_cast<GtkShell*>(raw);
+    if (!g_application_command_line_get_is_remote(commandLine)) {
+      g_application_activate(application);
+      return 0;
+    }
+    gint argc = 0;
+    gchar** argv = g_application_command_line_get_arguments(commandLine, &argc);
+    const gchar* cwd = g_application_command_line_get_cwd(commandLine);
+    std::vector<std::string> paths;
+    for (gint i = 1; i < argc; ++i) {
+      if (!core::isMarkdownPath(argv[i])) continue;
+      // Relative to where the sender was started, not to where we run.
+      if (cwd && !g_path_is_absolute(argv[i])) {
+        gchar* joined = g_build_filename(cwd, argv[i], nullptr);
+        paths.emplace_back(joined);
+        g_free(joined);
+      } else {
+        paths.emplace_back(argv[i]);
+      }
+    }
+    g_strfreev(argv);
+    self->ensureWindow();
+    core::handleHandedOverPaths(paths, *self->events_, &self->state_.pendingOpen, std::cerr);
+    self->present();
+    return 0;
+  }
+
+  static void onOpen(GApplication*, GFile** files, gint count, const gchar*, gpointer raw) {
+    auto* self = static_cast<GtkShell*>(raw);
+    std::vector<std::string> urls;
+    for (gint i = 0; i < count; ++i) {
+      gchar* uri = g_file_get_uri(files[i]);
+      urls.emplace_back(uri);
+      g_free(uri);
+    }
+    self->ensureWindow();
+    core::handleOpenUrls(urls, *self->events_, &self->state_.pendingOpen, std::cerr);
+    self->present();
+  }
+
+  static void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session,
+                                  gpointer raw) {
+    auto* self = static_cast<GtkShell*>(raw);
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, "skvo");
+    webkit_application_info_set_version(info, 0, 1, 0);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(onAutomationCreateView), self);
+  }
+
+  static WebKitWebView* onAutomationCreateView(WebKitAutomationSession*, gpointer raw) {
+    auto* self = static_cast<GtkShell*>(raw);
+    self->ensureWindow();
+    return self->slot_->view;
+  }
+
+  const core::AppConfig& config_;
+  core::HostState& state_;
+  gtk::SystemUrlOpener opener_;
+  std::shared_ptr<PageSlot> slot_;
+  std::shared_ptr<PageEventSink> events_;
+  Bridge bridge_;
+  bool automation_;
+  GtkApplication* application_ = nullptr;
+  WebKitWebContext* context_ = nullptr;
+  GtkWindow* window_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowShell> createWindowShell(const core::AppConfig& config,
+                                               core::HostState& state) {
+  return std::make_unique<GtkShell>(config, state);
+}
+
+}  // namespace skvo::shell

@@ -1,0 +1,92 @@
+#include "shell/gtk/main_window.h"
+
+#include <string>
+
+#include "shell/gtk/page_scheme.h"
+
+namespace skvo::shell::gtk {
+
+namespace {
+
+// Links never navigate the viewer and nothing opens a second window.
+gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                      WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = webkit_uri_request_get_uri(request);
+    if (!uri || !g_str_has_prefix(uri, "skvo://localhost/")) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+GtkWidget* refuseNewView(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+void closeWindowOfView(WebKitWebView* view, gpointer) {
+  GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  if (GTK_IS_WINDOW(toplevel)) gtk_widget_destroy(toplevel);
+}
+
+struct SlotHolder {
+  std::shared_ptr<PageSlot> slot;
+};
+
+void forgetView(GtkWidget*, gpointer data) {
+  auto* holder = static_cast<SlotHolder*>(data);
+  holder->slot->view = nullptr;
+  delete holder;
+}
+
+}  // namespace
+
+GtkWindow* createMainWindow(GtkApplication* application, const core::AppConfig& config,
+                            WebKitWebContext* context, Bridge& bridge,
+                            const std::shared_ptr<PageSlot>& slot, bool automation) {
+  const auto& spec = config.window;
+  GtkWidget* window = gtk_application_window_new(application);
+  gtk_window_set_title(GTK_WINDOW(window), spec.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window), spec.width, spec.height);
+  gtk_window_set_resizable(GTK_WINDOW(window), spec.resizable);
+  gtk_window_set_decorated(GTK_WINDOW(window), spec.decorations);
+  GdkGeometry hints{};
+  hints.min_width = spec.minWidth;
+  hints.min_height = spec.minHeight;
+  gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &hints, GDK_HINT_MIN_SIZE);
+  gtk_widget_set_size_request(window, spec.minWidth, spec.minHeight);
+
+  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  bridge.attach(manager);
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                            "user-content-manager", manager, "settings",
+                                            settings, "is-controlled-by-automation",
+                                            automation ? TRUE : FALSE, nullptr));
+  g_object_unref(manager);
+  g_object_unref(settings);
+
+  g_signal_connect(view, "decide-policy", G_CALLBACK(decidePolicy), nullptr);
+  g_signal_connect(view, "create", G_CALLBACK(refuseNewView), nullptr);
+  g_signal_connect(view, "close", G_CALLBACK(closeWindowOfView), nullptr);
+  slot->view = WEBKIT_WEB_VIEW(view);
+  g_signal_connect(view, "destroy", G_CALLBACK(forgetView), new SlotHolder{slot});
+
+  gtk_container_add(GTK_CONTAINER(window), view);
+  const std::string entry = std::string(kPageOrigin) + config.entryPath;
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), entry.c_str());
+  gtk_widget_show_all(window);
+  gtk_window_present(GTK_WINDOW(window));
+  return GTK_WINDOW(window);
+}
+
+}  // namespace skvo::shell::gtk

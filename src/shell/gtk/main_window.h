@@ -1,0 +1,20 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+
+#include "core/app_config.h"
+#include "shell/gtk/bridge.h"
+#include "shell/gtk/page_events.h"
+
+namespace skvo::shell::gtk {
+
+// Creates the one application window with its web view showing the page.
+// The view is recorded in the page slot and cleared when the window goes.
+GtkWindow* createMainWindow(GtkApplication* application, const core::AppConfig& config,
+                            WebKitWebContext* context, Bridge& bridge,
+                            const std::shared_ptr<PageSlot>& slot, bool automation);
+
+}  // namespace skvo::shell::gtk

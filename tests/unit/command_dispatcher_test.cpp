@@ -1,0 +1,114 @@
+#include "core/command_dispatcher.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace skvo::core {
+namespace {
+
+namespace fs = std::filesystem;
+
+class NullSink final : public EventSink {
+ public:
+  void emit(const std::string&, const std::string&) override {}
+};
+
+class RecordingOpener final : public UrlOpener {
+ public:
+  std::optional<std::string> open(const std::string& url) override {
+    opened.push_back(url);
+    return std::nullopt;
+  }
+  std::vector<std::string> opened;
+};
+
+class DispatcherTest : public ::testing::Test {
+ protected:
+  DispatcherTest()
+      : state({"a.md", "b.md"}), context{state, std::make_shared<NullSink>(), opener} {}
+
+  CommandAnswer call(const std::string& name, const nlohmann::json& args) {
+    return dispatchCommand(name, args, context);
+  }
+
+  HostState state;
+  RecordingOpener opener;
+  CommandContext context;
+};
+
+TEST_F(DispatcherTest, NamesAreMatchedExactly) {
+  for (const char* name : {"Read_markdown", "read_markdown ", "READ_ASSET", "", "take_pending"}) {
+    EXPECT_FALSE(call(name, nlohmann::json::object()).handled) << name;
+  }
+}
+
+TEST_F(DispatcherTest, MissingOrNonStringArgumentsNameTheKeyAndCommand) {
+  struct Case {
+    const char* command;
+    nlohmann::json args;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"read_markdown", nlohmann::json::object(), "path"},
+      {"read_markdown", {{"path", 42}}, "path"},
+      {"read_markdown", nullptr, "path"},
+      {"read_asset", {{"md_path", "/d/a.md"}, {"relPath", "x.png"}}, "mdPath"},
+      {"read_asset", {{"mdPath", "/d/a.md"}}, "relPath"},
+      {"watch_file", {{"path", nullptr}}, "path"},
+      {"open_external", {{"href", "https://x"}}, "url"},
+  };
+  for (const auto& c : cases) {
+    const auto answer = call(c.command, c.args);
+    EXPECT_TRUE(answer.handled);
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.text, argumentErrorText(c.command, c.key));
+    EXPECT_NE(answer.text.find(c.key), std::string::npos);
+    EXPECT_NE(answer.text.find(c.command), std::string::npos);
+  }
+}
+
+TEST_F(DispatcherTest, MarkdownFileKeepsItsKeyOrderAndNumbers) {
+  const fs::path dir = fs::temp_directory_path() / ("skvo-dispatch-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path file = dir / "note.md";
+  std::ofstream(file) << "# hi";
+  const auto answer = call("read_markdown", {{"path", file.string()}, {"extra", true}});
+  ASSERT_TRUE(answer.ok) << answer.text;
+  const auto parsed = nlohmann::ordered_json::parse(answer.text);
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : parsed.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"path", "name", "dir", "content", "encoding", "size",
+                                            "modified_at"}));
+  EXPECT_TRUE(parsed["size"].is_number_unsigned());
+  EXPECT_TRUE(parsed["modified_at"].is_number_unsigned());
+  EXPECT_EQ(parsed["content"], "# hi");
+  EXPECT_EQ(answer.text.find(' '), answer.text.find("# hi") + 1) << "compact JSON expected";
+  fs::remove_all(dir);
+}
+
+TEST_F(DispatcherTest, ErrorsArePlainTexts) {
+  const auto answer = call("read_markdown", {{"path", "/no/such/file.md"}});
+  EXPECT_TRUE(answer.handled);
+  EXPECT_FALSE(answer.ok);
+  EXPECT_EQ(answer.text.rfind("无法读取文件: ", 0), 0u) << answer.text;
+  const auto refused = call("open_external", {{"url", "ftp://x"}});
+  EXPECT_EQ(refused.text, "已阻止非白名单协议链接: ftp://x");
+  EXPECT_TRUE(opener.opened.empty());
+}
+
+TEST_F(DispatcherTest, NullAnswersAndPendingQueue) {
+  EXPECT_EQ(call("open_external", {{"url", "https://example.org"}}).text, "null");
+  EXPECT_EQ(opener.opened, std::vector<std::string>{"https://example.org"});
+  const auto watched = call("watch_file", {{"path", "/no/such/doc.md"}});
+  EXPECT_TRUE(watched.ok);
+  EXPECT_EQ(watched.text, "null");
+  EXPECT_EQ(call("take_pending_open", nlohmann::json::object()).text, R"(["a.md","b.md"])");
+  EXPECT_EQ(call("take_pending_open", nullptr).text, "[]");
+}
+
+}  // namespace
+}  // namespace skvo::core

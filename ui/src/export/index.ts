@@ -1,0 +1,2 @@
+// Save, HTML export, rich copy, capture, PDF and DOCX live here.
+export {};

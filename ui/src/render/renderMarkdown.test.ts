@@ -1,0 +1,341 @@
+import { describe, expect, it } from 'vitest';
+import { diagramSource, renderMarkdown } from './index';
+
+const FENCE_WARNING = '检测到未闭合的代码围栏（```），已按文档末尾闭合处理';
+const FRONT_MATTER_NOTE = '检测到 Front Matter，已折叠显示';
+
+function fragment(html: string): HTMLElement {
+  const holder = document.createElement('div');
+  holder.innerHTML = html;
+  return holder;
+}
+
+describe('renderMarkdown', () => {
+  it('answers an empty record for empty text', async () => {
+    expect(await renderMarkdown('')).toEqual({
+      html: '',
+      frontMatter: { data: null, raw: '' },
+      headings: [],
+      mermaidCount: 0,
+      diagnostics: [],
+    });
+  });
+
+  describe('front matter', () => {
+    it.each([
+      ['a mapping', '---\ntitle: A\n---\nBody', { title: 'A' }, 'title: A', true],
+      ['CRLF delimiters', '---\r\ntitle: A\r\n---\r\nBody', { title: 'A' }, 'title: A', true],
+      ['an empty block', '---\n\n---\nBody', null, '', false],
+      ['invalid YAML', '---\na: [\n---\nBody', null, 'a: [', false],
+      ['two documents', '---\na: 1\n---\nb: 2\n---\nBody', { a: 1 }, 'a: 1', true],
+      ['a falsy scalar', '---\n0\n---\nBody', 0, '0', false],
+      ['a list', '---\n- x\n---\nBody', ['x'], '- x', true],
+    ])('%s', async (_name, text, data, raw, noted) => {
+      const result = await renderMarkdown(text);
+      expect(result.frontMatter).toEqual({ data, raw });
+      expect(result.html).not.toContain('---');
+      expect(result.diagnostics.some((d) => d.message === FRONT_MATTER_NOTE)).toBe(noted);
+    });
+
+    it('removes the block from the body even when it does not parse', async () => {
+      const result = await renderMarkdown('---\na: [\n---\nBody');
+      expect(result.html).toBe('<p>Body</p>\n');
+    });
+
+    it.each([
+      ['adjacent delimiters', '---\n---\nBody'],
+      ['a block after a blank line', '\n---\ntitle: A\n---\nBody'],
+      ['a block after a byte-order mark', '\uFEFF---\ntitle: A\n---\nBody'],
+    ])('leaves %s to the Markdown', async (_name, text) => {
+      const result = await renderMarkdown(text);
+      expect(result.frontMatter).toEqual({ data: null, raw: '' });
+      expect(result.diagnostics).toEqual([]);
+    });
+  });
+
+  describe('callouts', () => {
+    it.each([
+      ['> [!NOTE]\n> Body.', 'note', 'ℹ️ Note', '<p>Body.</p>'],
+      ['> [!tip] Read this\n> Body.', 'tip', '💡 Read this', '<p>Body.</p>'],
+      ['>[!Warning]\n> Careful.', 'warning', '⚠️ Warning', '<p>Careful.</p>'],
+      ['> [!CAUTION]\t  Hot  \n> x', 'caution', '⛔ Hot', '<p>x</p>'],
+      ['> [!important] Q&A\n> x', 'important', '❗ Q&amp;A', '<p>x</p>'],
+      ['> [!NOTE] A\n> first\n> second', 'note', 'ℹ️ A', '<p>first\nsecond</p>'],
+    ])('%j', async (text, kind, title, body) => {
+      const box = fragment((await renderMarkdown(text)).html).firstElementChild!;
+      expect(box.className).toBe(`callout callout-${kind}`);
+      expect(box.querySelector('.callout-title')!.innerHTML).toBe(title);
+      expect(box.querySelector('.callout-body')!.innerHTML.trim()).toBe(body);
+    });
+
+    it('leaves quotes without a marker and markers after two spaces alone', async () => {
+      const { html } = await renderMarkdown('>  [!NOTE]\n> x\n\n> plain');
+      expect(html).not.toContain('callout');
+      expect(html).toContain('[!NOTE]');
+    });
+
+    it('shows callout syntax inside fenced code as written', async () => {
+      for (const fence of ['```md', '~~~', '> ```', '- ```']) {
+        const closing = fence.replace(/md$/, '').replace('- ', '  ');
+        const { html } = await renderMarkdown(`${fence}\n> [!NOTE] Title\n${closing}\n`);
+        expect(html, fence).not.toContain('CALLOUT');
+        expect(html, fence).toContain('[!NOTE] Title');
+      }
+    });
+
+    it('still rewrites markers after a closed fence', async () => {
+      const { html } = await renderMarkdown('```\ncode\n```\n\n> [!TIP]\n> x');
+      expect(html).toContain('class="callout callout-tip"');
+    });
+
+    it('renders inline markup in the title', async () => {
+      const text = '> [!NOTE] Use *this*, `code`, [a link](https://example.com) and $x$\n> Body';
+      const title = fragment((await renderMarkdown(text)).html).querySelector('.callout-title')!;
+      expect(title.querySelector('em')!.textContent).toBe('this');
+      expect(title.querySelector('code')!.textContent).toBe('code');
+      expect(title.querySelector('a')!.getAttribute('href')).toBe('https://example.com');
+      expect(title.querySelector('.katex')).not.toBeNull();
+      expect(title.textContent).not.toContain('CALLOUT');
+    });
+
+    it('keeps a nested quote inside the body', async () => {
+      const text = '> [!NOTE]\n> Before\n>\n> > Inner\n>\n> After';
+      const root = fragment((await renderMarkdown(text)).html);
+      expect(root.children).toHaveLength(1);
+      const body = root.querySelector('.callout-body')!;
+      expect(body.querySelector('blockquote')!.textContent!.trim()).toBe('Inner');
+      expect(body.lastElementChild!.textContent).toBe('After');
+    });
+
+    it('gives a hand-written placeholder of an unknown kind the note icon', async () => {
+      const { html } = await renderMarkdown('> \u{1F4CC}CALLOUT:FOO|Custom\n>\n> x');
+      expect(html).toContain(
+        '<div class="callout callout-foo"><div class="callout-title">ℹ️ Custom',
+      );
+    });
+  });
+
+  describe('fences', () => {
+    it('warns once about an unclosed fence and runs the block to the end', async () => {
+      const result = await renderMarkdown('```js\nlet a = 1;\n\n# Not a heading');
+      expect(result.diagnostics).toEqual([{ severity: 'warn', message: FENCE_WARNING }]);
+      expect(result.headings).toEqual([]);
+      expect(fragment(result.html).querySelector('code')!.textContent).toContain('# Not a heading');
+    });
+
+    it.each([
+      ['closed fences', '```\na\n```\n````\nb\n````', false],
+      ['a four-backtick line counts', '````\na', true],
+      ['tilde fences do not count', '~~~\na', false],
+      ['indented fences do not count', '  ```\na', false],
+    ])('%s', async (_name, text, warned) => {
+      const { diagnostics } = await renderMarkdown(text);
+      expect(diagnostics.some((d) => d.message === FENCE_WARNING)).toBe(warned);
+    });
+  });
+
+  describe('code blocks', () => {
+    it.each([
+      ['```\nplain\n```', 'text', 'hljs language-', false],
+      ['```js\nlet a\n```', 'js', 'hljs language-js', true],
+      ['```JS\nlet a\n```', 'JS', 'hljs language-JS', true],
+      ['```python extra words\nx = 1\n```', 'python', 'hljs language-python', true],
+      ['```nosuchlang\nx<y & z\n```', 'nosuchlang', 'hljs language-nosuchlang', false],
+      ['```Mermaid\ngraph TD\n```', 'Mermaid', 'hljs language-Mermaid', false],
+      ['```mermaid title\ngraph TD\n```', 'mermaid', 'hljs language-mermaid', false],
+      ['    indented <code>', 'text', 'hljs language-', false],
+    ])('%j', async (text, label, codeClass, highlighted) => {
+      const block = fragment((await renderMarkdown(text)).html).querySelector('.code-block')!;
+      expect(block.querySelector('.code-header > span')!.textContent).toBe(label);
+      const button = block.querySelector('button.code-copy')!;
+      expect(button.getAttribute('type')).toBe('button');
+      expect(button.textContent).toBe('复制');
+      const code = block.querySelector('pre > code')!;
+      expect(code.className).toBe(codeClass);
+      expect(code.querySelector('[class^="hljs-"]') !== null).toBe(highlighted);
+    });
+
+    it('escapes unhighlighted code', async () => {
+      const { html } = await renderMarkdown('```\n<b>&amp;</b>\n```');
+      expect(html).toContain('&lt;b&gt;&amp;amp;&lt;/b&gt;');
+    });
+  });
+
+  describe('Mermaid placeholders', () => {
+    it('numbers diagrams, keeps their sources and counts them', async () => {
+      const text = '```mermaid\ngraph TD; A-->B\n```\n\ntext\n\n```mermaid\npie "a&b" : 1\n```';
+      const result = await renderMarkdown(text);
+      const blocks = fragment(result.html).querySelectorAll('.mermaid-block');
+      expect([...blocks].map((b) => b.getAttribute('data-mermaid'))).toEqual(['0', '1']);
+      expect(blocks[1].getAttribute('data-src')).toBe('pie "a&b" : 1');
+      expect(blocks[0].querySelector('.mermaid-loading')!.textContent).toBe('图表渲染中…');
+      expect(result.mermaidCount).toBe(2);
+      expect(result.diagnostics).toEqual([
+        { severity: 'info', message: '包含 2 个 Mermaid 图表，将异步渲染' },
+      ]);
+      expect(diagramSource(0)).toBe('graph TD; A-->B');
+      expect(diagramSource(1)).toBe('pie "a&b" : 1');
+      expect(diagramSource(2)).toBeUndefined();
+    });
+
+    it('empties the registry on the next render', async () => {
+      await renderMarkdown('```mermaid\ngraph TD\n```');
+      const result = await renderMarkdown('no diagrams');
+      expect(result.mermaidCount).toBe(0);
+      expect(diagramSource(0)).toBeUndefined();
+    });
+  });
+
+  describe('headings', () => {
+    it.each([
+      ['# Intro\n# Intro\n# Intro', ['intro', 'intro-2', 'intro-3']],
+      ['# 🎉🎉\n## !!!', ['h', 'h-2']],
+      ['# A+B & snake_case', ['ab-snakecase']],
+      ['# 中文 标题', ['中文-标题']],
+      ['# a - b', ['a---b']],
+      ['# Intro\n# Intro\n# Intro 2', ['intro', 'intro-2', 'intro-2']],
+      ['# Ünïcödé Straße', ['ünïcödé-straße']],
+    ])('%j', async (text, ids) => {
+      const result = await renderMarkdown(text);
+      expect(result.headings.map((h) => h.id)).toEqual(ids);
+      const rendered = [...fragment(result.html).querySelectorAll('h1, h2')];
+      expect(rendered.map((h) => h.id)).toEqual(ids);
+    });
+
+    it('renders inline markup and records the plain text', async () => {
+      const result = await renderMarkdown('## Use **bold** and `code` &amp; more');
+      expect(result.html).toBe(
+        '<h2 id="use-bold-and-code-more">Use <strong>bold</strong> and <code>code</code> &amp; more</h2>\n',
+      );
+      expect(result.headings).toEqual([
+        { level: 2, text: 'Use bold and code & more', id: 'use-bold-and-code-more' },
+      ]);
+    });
+
+    it('lists headings inside quotes, lists and callouts', async () => {
+      const result = await renderMarkdown('> # A\n\n- ### B\n\n> [!NOTE]\n> ## C');
+      expect(result.headings).toEqual([
+        { level: 1, text: 'A', id: 'a' },
+        { level: 3, text: 'B', id: 'b' },
+        { level: 2, text: 'C', id: 'c' },
+      ]);
+    });
+
+    it('loses an id that would clobber a document property', async () => {
+      const result = await renderMarkdown('# Title');
+      expect(result.headings).toEqual([{ level: 1, text: 'Title', id: 'title' }]);
+      expect(result.html).toBe('<h1>Title</h1>\n');
+    });
+
+    it('restarts the counters on every render', async () => {
+      await renderMarkdown('# Intro');
+      expect((await renderMarkdown('# Intro')).headings[0].id).toBe('intro');
+    });
+  });
+
+  describe('math', () => {
+    const inlineCount = (html: string) =>
+      fragment(html).querySelectorAll('.katex:not(.katex-display .katex)').length;
+
+    it('renders a display block in its wrapper', async () => {
+      const root = fragment((await renderMarkdown('$$\na^2\n$$')).html);
+      const block = root.querySelector('div.math-block')!;
+      expect(block.querySelector('.katex-display > .katex')).not.toBeNull();
+      expect(block.querySelector('math')).not.toBeNull();
+    });
+
+    it.each([
+      ['text $$a$$ more', 0, 1, 'text $a$ more'],
+      ['$a$5', 0, 0, '$a$5'],
+      ['$5 and $10', 0, 0, '$5 and $10'],
+      ['$ x $', 0, 0, '$ x $'],
+      ['$x$ and $y$', 0, 2, null],
+      ['`$x$`', 0, 0, '$x$'],
+      ['before\n$$\nx\n$$\nafter', 1, 0, null],
+      ['$$x$$', 1, 0, null],
+    ])('%j', async (text, displays, inlines, plain) => {
+      const { html } = await renderMarkdown(text);
+      const root = fragment(html);
+      expect(root.querySelectorAll('.math-block')).toHaveLength(displays);
+      expect(inlineCount(html)).toBe(inlines);
+      if (plain !== null) {
+        root.querySelectorAll('.katex-mathml').forEach((e) => e.remove());
+        expect(root.textContent!.trim()).toBe(plain);
+      }
+    });
+
+    it('shows TeX errors in place without a diagnostic', async () => {
+      const result = await renderMarkdown('$\\frac{$ and $$\n\\badmacro\n$$');
+      expect(result.html).toContain('katex-error');
+      expect(result.diagnostics).toEqual([]);
+    });
+  });
+
+  describe('footnotes', () => {
+    it('numbers references in order of first use and gathers definitions', async () => {
+      const text = 'A[^b] B[^a] again[^b] none[^zzz].\n\n[^a]: Alpha.\n[^b]: Beta.\n[^c]: Unused.';
+      const root = fragment((await renderMarkdown(text)).html);
+      const refs = [...root.querySelectorAll('sup > a')];
+      expect(refs.map((a) => [a.textContent, a.id])).toEqual([
+        ['1', 'footnote-ref-b'],
+        ['2', 'footnote-ref-a'],
+        ['1', 'footnote-ref-b-2'],
+      ]);
+      expect(root.textContent).toContain('none[^zzz]');
+      const section = root.querySelector('section.footnotes')!;
+      const heading = section.querySelector('h2')!;
+      expect([heading.id, heading.className, heading.textContent]).toEqual([
+        'footnote-label',
+        'sr-only',
+        'Footnotes',
+      ]);
+      const items = [...section.querySelectorAll('ol > li')];
+      expect(items.map((li) => li.id)).toEqual(['footnote-b', 'footnote-a']);
+      expect(items[0].querySelectorAll('a[href^="#footnote-ref-b"]')).toHaveLength(2);
+    });
+
+    it('numbers afresh on every render and keeps the label out of the outline', async () => {
+      const text = 'X[^n].\n\n[^n]: Note.';
+      await renderMarkdown(text);
+      const result = await renderMarkdown(text);
+      expect(fragment(result.html).querySelector('sup > a')!.textContent).toBe('1');
+      expect(result.headings).toEqual([]);
+    });
+  });
+
+  describe('sanitising', () => {
+    it('removes forbidden elements and handlers and keeps target', async () => {
+      const text = [
+        '<script>alert(1)</script><iframe src="x"></iframe><object data="x"></object>',
+        '<embed src="x"><form><input name="q"></form><style>p{}</style>',
+        '<a href="https://example.com" target="_blank" onclick="x()" onmouseover="y()">l</a>',
+        '<img src="a.png" onerror="x()" onload="y()" data-extra="1">',
+        '[j](javascript:alert(1))',
+      ].join('\n');
+      const root = fragment((await renderMarkdown(text)).html);
+      expect(root.querySelector('script, iframe, object, embed, form, style')).toBeNull();
+      const link = root.querySelector('a[target]')!;
+      expect(link.getAttribute('target')).toBe('_blank');
+      expect(link.getAttributeNames().filter((n) => n.startsWith('on'))).toEqual([]);
+      const image = root.querySelector('img')!;
+      expect(image.getAttributeNames().sort()).toEqual(['data-extra', 'src']);
+      expect(root.innerHTML).not.toContain('javascript:');
+    });
+
+    it('keeps disabled task-list checkboxes', async () => {
+      const boxes = fragment((await renderMarkdown('- [ ] a\n- [x] b')).html).querySelectorAll(
+        'li > input[type="checkbox"][disabled]',
+      );
+      expect(boxes).toHaveLength(2);
+    });
+  });
+
+  it('lists diagnostics in a fixed order', async () => {
+    const text = '---\ntitle: A\n---\n```mermaid\ngraph TD\n```\n```js\nopen';
+    expect((await renderMarkdown(text)).diagnostics.map((d) => d.severity)).toEqual([
+      'warn',
+      'info',
+      'info',
+    ]);
+  });
+});

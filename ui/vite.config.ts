@@ -1,0 +1,33 @@
+import { defineConfig } from 'vitest/config';
+import react from '@vitejs/plugin-react';
+
+// The host serves the page from its own origin under a policy that refuses inline
+// scripts, so nothing may be inlined into index.html and every asset keeps an absolute path.
+export default defineConfig({
+  base: '/',
+  plugins: [react()],
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    target: 'es2022',
+    modulePreload: { polyfill: false },
+    assetsInlineLimit: 0,
+    chunkSizeWarningLimit: 4096,
+    rolldownOptions: {
+      output: {
+        // The math typesetter and the highlighter are only reached through the lazily loaded
+        // renderer; naming their chunks keeps them recognisable in the embedded asset table.
+        codeSplitting: {
+          groups: [
+            { name: 'katex', test: /node_modules[\\/]katex[\\/]/ },
+            { name: 'highlight', test: /node_modules[\\/]highlight\.js[\\/]/ },
+          ],
+        },
+      },
+    },
+  },
+  test: {
+    environment: 'jsdom',
+    include: ['src/**/*.test.ts', 'src/**/*.test.tsx'],
+  },
+});
