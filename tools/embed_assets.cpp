@@ -181,8 +181,8 @@ int main(int argc, char** argv) {
            << "  return std::span<const std::string_view>(kScriptHashes, " << hashes.size()
            << ");\n}\n\n}  // namespace skvo::core\n";
     writeIfChanged(outDir / "page_assets.cpp", source.str());
-    std::cout << "embed_assets: " << files.size() << " files, " << hashes.size()
-              << " scripts, " << blob.size() << " compressed bytes\n";
+    std::cout << "embed_assets: " << files.size() << " files, " << hashes.size() << " scripts, "
+              << blob.size() << " compressed bytes\n";
   } catch (const std::exception& error) {
     std::cerr << "embed_assets: " << error.what() << "\n";
     return 1;

@@ -45,9 +45,14 @@ describe('start-up and the bridge', () => {
       writeFileSync(path, bytes);
       const answer = await app.invoke('read_markdown', { path });
       assert.equal(answer.ok, true, `${name}: ${answer.error}`);
-      assert.deepEqual(Object.keys(answer.value), [
-        'path', 'name', 'dir', 'content', 'encoding', 'size', 'modified_at',
-      ]);
+      // Key order as the page sees it (the WebDriver answer does not keep it).
+      const keys = await app.executeAsync(
+        `const done = arguments[arguments.length - 1];
+         window.__SKVO_IPC__.invoke('read_markdown', { path: arguments[0] })
+           .then((value) => done(Object.keys(value)));`,
+        path,
+      );
+      assert.deepEqual(keys, ['path', 'name', 'dir', 'content', 'encoding', 'size', 'modified_at']);
       assert.equal(answer.value.encoding, encoding, name);
       assert.equal(answer.value.content, content, name);
       assert.equal(answer.value.name, name);

@@ -33,8 +33,7 @@ CommandAnswer answer(const Outcome<T>& outcome, ToJson toJsonText) {
 }  // namespace
 
 std::string argumentErrorText(std::string_view command, std::string_view key) {
-  return "command " + std::string(command) + " is missing the string argument " +
-         std::string(key);
+  return "command " + std::string(command) + " is missing the string argument " + std::string(key);
 }
 
 std::string unknownCommandErrorText(std::string_view command) {

@@ -15,9 +15,8 @@ const EmbeddedAsset* findAsset(std::span<const EmbeddedAsset> table, std::string
 std::optional<std::string> decompressAsset(const EmbeddedAsset& asset) {
   std::string out(asset.originalSize, '\0');
   size_t decodedSize = out.size();
-  const auto result =
-      BrotliDecoderDecompress(asset.compressedSize, asset.compressed, &decodedSize,
-                              reinterpret_cast<uint8_t*>(out.data()));
+  const auto result = BrotliDecoderDecompress(asset.compressedSize, asset.compressed, &decodedSize,
+                                              reinterpret_cast<uint8_t*>(out.data()));
   if (result != BROTLI_DECODER_RESULT_SUCCESS || decodedSize != asset.originalSize) {
     return std::nullopt;
   }

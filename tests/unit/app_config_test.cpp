@@ -30,9 +30,8 @@ TEST(AppConfig, CompiledConfigurationDescribesTheWindowAndPolicy) {
 }
 
 TEST(AppConfig, BrokenConfigurationIsReportedNotThrownThroughStartUp) {
-  const auto load = loadConfigOnLargeStack([] {
-    return parseAppConfig("{\"productName\": 1}", {});
-  });
+  const auto load =
+      loadConfigOnLargeStack([] { return parseAppConfig("{\"productName\": 1}", {}); });
   EXPECT_FALSE(load.config.has_value());
   EXPECT_EQ(load.failure, ConfigLoadFailure::BuildFailed);
   EXPECT_FALSE(load.detail.empty());

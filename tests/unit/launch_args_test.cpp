@@ -13,13 +13,11 @@ TEST(LaunchArgs, ExtensionTest) {
     bool markdown;
   };
   const Case cases[] = {
-      {"a.md", true},         {"B.MARKDOWN", true},  {"readme.Md", true},
-      {"x.mdown", true},      {"y.mkd", true},       {"z.markdown", true},
-      {".md", true},          {"docs/a.md", true},   {"x.mdwn", false},
-      {"y.mkdn", false},      {"a.md.txt", false},   {"a.md/", false},
-      {"amd", false},         {"md", false},         {"--verbose", false},
-      {"notes.txt", false},   {"ÜBER.MD", true},     {"bad\xFF.md", true},
-      {"bad\xFF.txt", false}, {"", false},
+      {"a.md", true},    {"B.MARKDOWN", true}, {"readme.Md", true},    {"x.mdown", true},
+      {"y.mkd", true},   {"z.markdown", true}, {".md", true},          {"docs/a.md", true},
+      {"x.mdwn", false}, {"y.mkdn", false},    {"a.md.txt", false},    {"a.md/", false},
+      {"amd", false},    {"md", false},        {"--verbose", false},   {"notes.txt", false},
+      {"ÜBER.MD", true}, {"bad\xFF.md", true}, {"bad\xFF.txt", false}, {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(isMarkdownPath(c.argument), c.markdown) << c.argument;
 }

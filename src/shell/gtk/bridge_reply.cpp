@@ -5,8 +5,10 @@
 namespace skvo::shell::gtk {
 
 namespace {
+// The reply travels as one JSON text that the shim parses: objects handed
+// across as values lose their key order on the way to the web process.
 void replyJson(WebKitScriptMessageReply* reply, JSCContext* context, const std::string& json) {
-  JSCValue* value = jsc_value_new_from_json(context, json.c_str());
+  JSCValue* value = jsc_value_new_string(context, json.c_str());
   webkit_script_message_reply_return_value(reply, value);
   g_object_unref(value);
 }

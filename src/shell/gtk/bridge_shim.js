@@ -18,7 +18,8 @@
       return Promise.reject(asErrorText(error));
     }
     return sent.then(
-      (reply) => {
+      (text) => {
+        const reply = typeof text === 'string' ? JSON.parse(text) : null;
         if (reply && reply.ok === true) return reply.value;
         throw reply && typeof reply.error === 'string' ? reply.error : 'invalid host reply';
       },

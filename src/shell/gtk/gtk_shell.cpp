@@ -47,10 +47,10 @@ class GtkShell final : public WindowShell {
         automation_(automationRequested()) {}
 
   int run(int argc, char** argv) override {
-    application_ = gtk_application_new(
-        config_.identifier.c_str(),
-        static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_COMMAND_LINE |
-                                       G_APPLICATION_HANDLES_OPEN));
+    application_ =
+        gtk_application_new(config_.identifier.c_str(),
+                            static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_COMMAND_LINE |
+                                                           G_APPLICATION_HANDLES_OPEN));
     g_signal_connect(application_, "activate", G_CALLBACK(onActivate), this);
     g_signal_connect(application_, "command-line", G_CALLBACK(onCommandLine), this);
     g_signal_connect(application_, "open", G_CALLBACK(onOpen), this);
@@ -79,8 +79,8 @@ class GtkShell final : public WindowShell {
 
   void ensureWindow() {
     if (window_) return;
-    window_ = gtk::createMainWindow(application_, config_, webContext(), bridge_, slot_,
-                                    automation_);
+    window_ =
+        gtk::createMainWindow(application_, config_, webContext(), bridge_, slot_, automation_);
     g_signal_connect(window_, "destroy", G_CALLBACK(onWindowDestroyed), this);
   }
 

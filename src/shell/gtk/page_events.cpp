@@ -29,9 +29,9 @@ gboolean deliver(gpointer data) {
 
 void PageEventSink::emit(const std::string& event, const std::string& jsonPayload) {
   // The payload travels as a JSON string literal and is parsed by the shim.
-  auto* pending = new PendingEvent{
-      slot_, "window.__SKVO_DISPATCH__ && window.__SKVO_DISPATCH__(" + core::jsonString(event) +
-                 ", " + core::jsonString(jsonPayload) + ");"};
+  auto* pending = new PendingEvent{slot_, "window.__SKVO_DISPATCH__ && window.__SKVO_DISPATCH__(" +
+                                              core::jsonString(event) + ", " +
+                                              core::jsonString(jsonPayload) + ");"};
   g_idle_add(deliver, pending);
 }
 

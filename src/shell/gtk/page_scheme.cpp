@@ -41,8 +41,7 @@ void servePageFile(WebKitURISchemeRequest* request, gpointer userData) {
   }
   auto* owned = new std::string(std::move(*bytes));
   GBytes* body = g_bytes_new_with_free_func(
-      owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); },
-      owned);
+      owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
   WebKitURISchemeResponse* response =
       webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
@@ -64,9 +63,8 @@ void servePageFile(WebKitURISchemeRequest* request, gpointer userData) {
 
 void registerPageScheme(WebKitWebContext* context, const std::string& contentSecurityPolicy) {
   auto* data = new SchemeData{contentSecurityPolicy};
-  webkit_web_context_register_uri_scheme(
-      context, kPageScheme, servePageFile, data,
-      [](gpointer p) { delete static_cast<SchemeData*>(p); });
+  webkit_web_context_register_uri_scheme(context, kPageScheme, servePageFile, data,
+                                         [](gpointer p) { delete static_cast<SchemeData*>(p); });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, kPageScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kPageScheme);

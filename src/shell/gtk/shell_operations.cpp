@@ -22,8 +22,8 @@ std::optional<std::string> stringArg(const nlohmann::json& args, const char* key
 
 GtkWidget* messageDialog(GtkWindow* parent, GtkMessageType type, GtkButtonsType buttons,
                          const std::string& text) {
-  GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT, type,
-                                             buttons, "%s", text.c_str());
+  GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT, type, buttons,
+                                             "%s", text.c_str());
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   return dialog;
 }

@@ -14,11 +14,10 @@ let purifier: ReturnType<typeof DOMPurify> | undefined;
 function instance(): ReturnType<typeof DOMPurify> {
   if (!purifier) {
     purifier = DOMPurify(window);
-    purifier.setConfig(CONFIG);
   }
   return purifier;
 }
 
 export function sanitizeHtml(html: string): string {
-  return instance().sanitize(html);
+  return instance().sanitize(html, CONFIG);
 }
