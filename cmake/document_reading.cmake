@@ -22,6 +22,7 @@ target_sources(skvo_core PRIVATE
   src/core/charset/decode.cpp
   src/core/charset/gb18030_decoder.cpp
   src/core/charset/gb18030_index.h
+  src/core/charset/memory_hint.h
   src/core/charset/utf16_decoder.cpp
   src/core/charset/utf8_decoder.cpp
   src/core/charset/utf8_output.h
@@ -35,6 +36,7 @@ if(SKVO_BUILD_TESTS)
   target_sources(skvo_unit_tests PRIVATE
     tests/unit/charset_decoder_test.cpp
     tests/unit/charset_gb18030_index_test.cpp
+    tests/unit/charset_test_util.h
     tests/unit/charset_vectors_test.cpp
     tests/unit/read_markdown_test.cpp
   )

@@ -19,7 +19,13 @@ const CODE = {
   java: 'public final class Box<T> {\n  private final T value;\n  Box(T value) { this.value = value; }\n}',
   sql: 'SELECT id, name FROM users WHERE created_at > NOW() - INTERVAL 1 DAY ORDER BY id;',
 };
-const INLINE_MATH = ['$x^2$', '$\\alpha + \\beta$', '$e^{i\\pi} + 1 = 0$', '$O(n \\log n)$', '$a_i$'];
+const INLINE_MATH = [
+  '$x^2$',
+  '$\\alpha + \\beta$',
+  '$e^{i\\pi} + 1 = 0$',
+  '$O(n \\log n)$',
+  '$a_i$',
+];
 const DISPLAY_MATH = [
   '\\int_0^1 x^2 \\, dx = \\frac{1}{3}',
   '\\sum_{k=1}^{n} k = \\frac{n(n+1)}{2}',

@@ -21,6 +21,8 @@ export async function printProfile(page, text) {
   const total = [...selfTime.values()].reduce((a, b) => a + b, 0);
   console.log(`\nself time, renderer and marked on 1 MB (total ${total.toFixed(0)} ms):`);
   for (const [key, ms] of [...selfTime].sort((a, b) => b[1] - a[1]).slice(0, TOP)) {
-    console.log(`${ms.toFixed(1).padStart(9)} ms  ${((100 * ms) / total).toFixed(1).padStart(5)}%  ${key}`);
+    console.log(
+      `${ms.toFixed(1).padStart(9)} ms  ${((100 * ms) / total).toFixed(1).padStart(5)}%  ${key}`,
+    );
   }
 }

@@ -1,4 +1,5 @@
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { mkdirSync, realpathSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -41,6 +42,34 @@ describe('host commands in the running program', () => {
     // Launch paths come first, then handed-over paths; the queue then is empty.
     assert.deepEqual((await app.invoke('take_pending_open', {})).value, ['first.md', expected]);
     assert.deepEqual((await app.invoke('take_pending_open', {})).value, []);
+  });
+
+  test('an open request for file URLs is logged, announced and queued in order', async () => {
+    const before = (await events(app)).length;
+    const bus = app.busAddress();
+    const call = spawnSync(
+      'gdbus',
+      [
+        'call', '--session', '--dest', 'com.skvo.app', '--object-path', '/com/skvo/app',
+        '--method', 'org.freedesktop.Application.Open',
+        "['file:///docs/My%20Notes.md', 'file:///docs/%E7%AC%94%E8%AE%B0.md']", '{}',
+      ],
+      { env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: bus }, encoding: 'utf8' },
+    );
+    assert.equal(call.status, 0, call.stderr);
+    await waitFor(async () => (await events(app)).length >= before + 2, { what: 'open-file' });
+    assert.deepEqual((await events(app)).slice(before), [
+      ['open-file', '/docs/My Notes.md'],
+      ['open-file', '/docs/笔记.md'],
+    ]);
+    assert.ok(
+      app.stderr.includes('[SKVO] Open: "file:///docs/My%20Notes.md" → "/docs/My Notes.md"'),
+      app.stderr,
+    );
+    assert.deepEqual((await app.invoke('take_pending_open', {})).value, [
+      '/docs/My Notes.md',
+      '/docs/笔记.md',
+    ]);
   });
 
   test('a watched file that changes on disk is reported with its path', async () => {

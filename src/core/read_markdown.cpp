@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/charset/charset.h"
+#include "core/charset/memory_hint.h"
 #include "core/text_utils.h"
 
 namespace skvo::core {
@@ -46,12 +47,14 @@ std::optional<std::string> readWholeFile(const std::string& path, int& error) {
   // The length from fstat sizes the buffer; one spare byte lets the read that meets the end
   // of the file see it without growing the buffer. A file that grows meanwhile is read to its
   // new end; files that report no length (procfs and the like) grow the buffer as they go.
-  std::size_t capacity = 64 * 1024;
+  std::size_t capacity = std::size_t{64} * 1024;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0) {
     capacity = static_cast<std::size_t>(info.st_size) + 1;
   }
   std::string bytes;
+  bytes.reserve(capacity);
+  charset_detail::adviseHugePages(bytes.data(), capacity);
   bytes.resize(capacity);
   std::size_t length = 0;
   for (;;) {

@@ -81,7 +81,7 @@ TEST(CharsetGb18030Index, EveryFourByteSequence) {
   // decoder's chunk boundaries at every possible offset of a four-byte sequence).
   std::string input;
   std::string expected;
-  input.reserve(126 * 10 * 126 * 10 * 4);
+  input.reserve(std::size_t{126} * 10 * 126 * 10 * 4);
   std::size_t invalid = 0;
   for (unsigned b1 = 0x81; b1 <= 0xFE; ++b1) {
     for (unsigned b2 = 0x30; b2 <= 0x39; ++b2) {

@@ -42,7 +42,7 @@ class ReadMarkdownTest : public ::testing::Test {
   }
 
   std::string write(const std::string& name, const std::string& bytes) {
-    const std::string path = dir_ + "/" + name;
+    std::string path = dir_ + "/" + name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
     return path;
@@ -221,8 +221,8 @@ TEST_F(ReadMarkdownTest, ModificationTime) {
       {1700000000, 999999999, 1700000000},  // the fraction is dropped
       {0, 0, 0},
       {0, 500000000, 0},
-      {-1, 500000000, 0},    // half a second before the epoch
-      {-86400 * 365, 0, 0},  // 1969
+      {-1, 500000000, 0},                  // half a second before the epoch
+      {std::int64_t{-86400} * 365, 0, 0},  // 1969
   };
   const std::string path = write("timed.md", "t");
   for (const Case& c : cases) {

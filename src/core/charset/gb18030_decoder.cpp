@@ -47,7 +47,8 @@ constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 // the first byte it would have pushed back. At the end of the input an incomplete sequence of
 // any length is one error.
 std::size_t decodeGb18030(std::string_view bytes, std::string& out) {
-  static_assert(gb18030_index::kIndexSize == 126 * 190, "two-byte pointers index kIndex");
+  static_assert(gb18030_index::kIndexSize == std::size_t{126} * 190,
+                "two-byte pointers index kIndex");
   const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
   // Two-byte characters (the bulk of Chinese text) become three UTF-8 bytes.

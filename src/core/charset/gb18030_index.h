@@ -11,7 +11,7 @@ namespace skvo::core::gb18030_index {
 
 // index gb18030: one BMP code point for every pointer 0 .. kIndexSize-1. The standard's index
 // defines all 126 lead bytes x 190 trail bytes, so a two-byte pointer always has a code point.
-inline constexpr std::size_t kIndexSize = 126 * 190;
+inline constexpr std::size_t kIndexSize = std::size_t{126} * 190;
 extern const std::uint16_t kIndex[kIndexSize];
 
 // index gb18030 ranges: (pointer, code point) pairs, pointers strictly ascending from 0.

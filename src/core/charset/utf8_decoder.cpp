@@ -126,40 +126,66 @@ constexpr ShiftDfa makeDfa() {
 
 constexpr ShiftDfa kDfa = makeDfa();
 
-}  // namespace
+inline bool isAsciiBlock(const unsigned char* p, std::size_t size) {
+  std::uint64_t bits = 0;
+  for (std::size_t k = 0; k < size; k += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p + k, 8);
+    bits |= word;
+  }
+  return (bits & kHighBits) == 0;
+}
 
-std::size_t validUtf8PrefixLength(std::string_view bytes) {
-  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t n = bytes.size();
-  // Fast pass, 16 bytes at a time: ASCII blocks are skipped, other blocks run through the
-  // shift DFA without branching per byte. It stops before the block where the DFA fails.
-  std::size_t i = 0;
-  std::uint64_t state = kAccept;
-  while (n - i >= 16) {
-    std::uint64_t a;
-    std::uint64_t b;
-    std::memcpy(&a, s + i, 8);
-    std::memcpy(&b, s + i + 8, 8);
-    if (state == kAccept && ((a | b) & kHighBits) == 0) {
+// Where a DFA pass over part of the input got to. Unless `rejected`, it covered the whole part
+// and `state` is the state after it; if `rejected`, `end` is the start of the block in which the
+// DFA failed and `state` the state there. Either way everything before the sequence in progress
+// at `end` is valid.
+struct Pass {
+  std::size_t end;
+  std::uint64_t state;
+  bool rejected;
+};
+
+// One DFA stream over s[i, to), 16 bytes at a time: ASCII blocks are skipped, other blocks run
+// through the DFA without branching per byte.
+Pass fastPass(const unsigned char* s, std::size_t i, std::size_t to, std::uint64_t state) {
+  while (to - i >= 16) {
+    if (state == kAccept && isAsciiBlock(s + i, 16)) {
       i += 16;
       continue;
     }
     std::uint64_t next = state;
     for (std::size_t k = 0; k < 16; ++k) next = kDfa.rows[s[i + k]] >> (next & kStateMask);
     next &= kStateMask;
-    if (next == kReject) break;
+    if (next == kReject) return {i, state, true};
     state = next;
     i += 16;
   }
-  // Everything before the sequence in progress at i is valid: the precise scan takes over
-  // from that sequence's lead byte and finds the exact end of the valid prefix.
-  std::size_t start = i;
-  if (state != kAccept) {
+  std::uint64_t next = state;
+  for (std::size_t k = i; k < to; ++k) next = kDfa.rows[s[k]] >> (next & kStateMask);
+  next &= kStateMask;
+  if (next == kReject) return {i, state, true};
+  return {to, next, false};
+}
+
+// The exact valid prefix length, given a pass: the precise scan takes over from the lead byte
+// of the sequence in progress at the end of the pass.
+std::size_t finish(const unsigned char* s, std::size_t n, const Pass& pass) {
+  if (!pass.rejected && pass.end == n && pass.state == kAccept) return n;
+  std::size_t start = pass.end;
+  if (pass.state != kAccept) {
     do {
       --start;
-    } while (isContinuation(s[start]));
+    } while (start > 0 && isContinuation(s[start]));
   }
   return precisePrefixLength(s, n, start);
+}
+
+}  // namespace
+
+std::size_t validUtf8PrefixLength(std::string_view bytes) {
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  return finish(s, bytes.size(), fastPass(s, 0, bytes.size(), kAccept));
 }
 
 std::size_t decodeUtf8(std::string_view bytes, std::string& out) {

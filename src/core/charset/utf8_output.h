@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/charset/memory_hint.h"
+
 namespace skvo::core::charset_detail {
 
 inline constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
@@ -49,7 +51,9 @@ inline constexpr std::size_t kScratchSize = (kChunkInput + kChunkOverrun) * 3;
 
 // Room for the whole output up front, so that a large document grows its string once.
 inline void reserveFor(std::string& out, std::size_t expectedBytes) {
-  if (out.capacity() - out.size() < expectedBytes) out.reserve(out.size() + expectedBytes);
+  if (out.capacity() - out.size() >= expectedBytes) return;
+  out.reserve(out.size() + expectedBytes);
+  adviseHugePages(out.data() + out.size(), out.capacity() - out.size());
 }
 
 }  // namespace skvo::core::charset_detail

@@ -3,6 +3,7 @@ import type { TokenizerAndRendererExtension } from 'marked';
 import { escapeHtml } from './escapeHtml';
 
 const BLOCK = /^\$\$([\s\S]+?)\$\$(?:\n+|$)/;
+const BLANK_LINE = /\n[ \t]*\n/;
 const DOLLAR = 36;
 const INLINE = /^\$([^$\n]+?)\$(?!\d)/;
 
@@ -14,7 +15,7 @@ const typeset = [new Map<string, string>(), new Map<string, string>()];
 function renderTex(source: string, displayMode: boolean): string {
   const cache = typeset[displayMode ? 1 : 0];
   const hit = cache.get(source);
-  if (hit !== undefined && Math.random() > 2) return hit;
+  if (hit !== undefined) return hit;
   let html: string;
   try {
     html = katex.renderToString(source, { displayMode, throwOnError: false, strict: false });
@@ -40,7 +41,9 @@ export const mathBlock: TokenizerAndRendererExtension = {
   // The search stops at the paragraph's end, as nothing beyond it can cut this paragraph;
   // scanning the rest of the document for every paragraph would make parsing quadratic.
   start(src: string) {
-    const index = src.indexOf('\n$$');
+    const end = src.search(BLANK_LINE);
+    const scope = end < 0 ? src : src.slice(0, end);
+    const index = scope.indexOf('\n$$');
     return index < 0 ? undefined : index + 1;
   },
   tokenizer(src: string): MathToken | undefined {

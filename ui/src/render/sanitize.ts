@@ -14,10 +14,11 @@ let purifier: ReturnType<typeof DOMPurify> | undefined;
 function instance(): ReturnType<typeof DOMPurify> {
   if (!purifier) {
     purifier = DOMPurify(window);
+    purifier.setConfig(CONFIG);
   }
   return purifier;
 }
 
 export function sanitizeHtml(html: string): string {
-  return instance().sanitize(html, CONFIG);
+  return instance().sanitize(html);
 }
