@@ -105,6 +105,8 @@ export async function startSkvo({ args = [], cwd = repoRoot } = {}) {
       return stderr;
     },
     busAddress: () => (existsSync(busFile) ? readFileSync(busFile, 'utf8') : ''),
+    windowRect: () => webdriver(port, 'GET', `/session/${id}/window/rect`),
+    setWindowRect: (rect) => webdriver(port, 'POST', `/session/${id}/window/rect`, rect),
     execute: (script, ...scriptArgs) =>
       webdriver(port, 'POST', `/session/${id}/execute/sync`, { script, args: scriptArgs }),
     executeAsync: (script, ...scriptArgs) =>

@@ -27,6 +27,15 @@ describe('start-up and the bridge', () => {
     assert.deepEqual(await app.invoke('take_pending_open', {}), { ok: true, value: [] });
   });
 
+  test('the window opens at 960 x 680 and cannot be made smaller than 480 x 360', async () => {
+    const first = await app.windowRect();
+    assert.equal(first.width, 960);
+    assert.equal(first.height, 680);
+    await app.setWindowRect({ width: 200, height: 150 });
+    const shrunk = await app.windowRect();
+    assert.ok(shrunk.width >= 480 && shrunk.height >= 360, JSON.stringify(shrunk));
+  });
+
   test('read_markdown decodes the four charsets', async () => {
     const dir = makeTempDir();
     const text = '# 标题 Überschrift\n';

@@ -26,7 +26,6 @@ class FileDescriptor {
   ~FileDescriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
-  [[nodiscard]] int get() const { return fd_; }
 
  private:
   int fd_;

@@ -135,6 +135,72 @@ TEST(CharsetDecode, ValidUtf8PrefixLength) {
   EXPECT_EQ(validUtf8PrefixLength(std::string(100, 'a') + "\xC0\x80"), 100u);
 }
 
+// The valid prefix, the plain way: sequence by sequence, bounds as in the standard.
+std::size_t referenceValidPrefix(const std::string& bytes) {
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const unsigned c = s[i];
+    std::size_t need = 0;
+    unsigned lower = 0x80, upper = 0xBF;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      need = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      need = 2;
+      lower = c == 0xE0 ? 0xA0 : 0x80;
+      upper = c == 0xED ? 0x9F : 0xBF;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      need = 3;
+      lower = c == 0xF0 ? 0x90 : 0x80;
+      upper = c == 0xF4 ? 0x8F : 0xBF;
+    } else {
+      return i;
+    }
+    if (bytes.size() - i <= need || s[i + 1] < lower || s[i + 1] > upper) return i;
+    for (std::size_t k = 2; k <= need; ++k) {
+      if (s[i + k] < 0x80 || s[i + k] > 0xBF) return i;
+    }
+    i += need + 1;
+  }
+  return bytes.size();
+}
+
+TEST(CharsetDecode, ValidUtf8PrefixLengthOnRandomText) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::uniform_int_distribution<std::uint32_t> bmp(0x80, 0xFFFF);
+  std::uniform_int_distribution<std::uint32_t> astral(0x10000, 0x10FFFF);
+  std::uniform_int_distribution<int> anyByte(0, 255);
+  for (int round = 0; round < 3000; ++round) {
+    // Well-formed text of mixed ASCII runs and other characters...
+    std::string text;
+    const std::size_t length = 1 + static_cast<std::size_t>(percent(random)) * (round % 7 + 1);
+    while (text.size() < length) {
+      const int kind = percent(random);
+      if (kind < 50) {
+        text.append(static_cast<std::size_t>(1 + percent(random) % 20), 'a');
+      } else {
+        std::uint32_t codePoint = kind < 90 ? bmp(random) : astral(random);
+        if (codePoint >= 0xD800 && codePoint <= 0xDFFF) codePoint = 0xFFFD;
+        text += toUtf8(codePoint);
+      }
+    }
+    // ...then, mostly, damaged in one place: a byte changed, or the end cut off.
+    const int damage = percent(random);
+    if (damage < 60) {
+      const std::size_t at = std::uniform_int_distribution<std::size_t>(0, text.size() - 1)(random);
+      text[at] = static_cast<char>(anyByte(random));
+    } else if (damage < 80) {
+      text.resize(std::uniform_int_distribution<std::size_t>(0, text.size())(random));
+    }
+    ASSERT_EQ(validUtf8PrefixLength(text), referenceValidPrefix(text)) << escaped(text);
+    ASSERT_EQ(validUtf8PrefixLength(text) == text.size(), isValidUtf8(text));
+  }
+}
+
 // --- Reference decoders: the standard's algorithms, step by step -------------------------
 
 using Handler = std::function<std::optional<std::uint32_t>(

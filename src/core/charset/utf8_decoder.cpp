@@ -136,20 +136,22 @@ inline bool isAsciiBlock(const unsigned char* p, std::size_t size) {
   return (bits & kHighBits) == 0;
 }
 
-// Where a DFA pass over part of the input got to. Unless `rejected`, it covered the whole part
-// and `state` is the state after it; if `rejected`, `end` is the start of the block in which the
-// DFA failed and `state` the state there. Either way everything before the sequence in progress
-// at `end` is valid.
+// Where the DFA pass got to. Unless `rejected`, it covered the whole input and `state` is the
+// state after it; if `rejected`, `end` is the start of the block in which the DFA failed and
+// `state` the state there. Either way everything before the sequence in progress at `end` is
+// valid.
 struct Pass {
   std::size_t end;
   std::uint64_t state;
   bool rejected;
 };
 
-// One DFA stream over s[i, to), 16 bytes at a time: ASCII blocks are skipped, other blocks run
-// through the DFA without branching per byte.
-Pass fastPass(const unsigned char* s, std::size_t i, std::size_t to, std::uint64_t state) {
-  while (to - i >= 16) {
+// The DFA over s[0, n), 16 bytes at a time: ASCII blocks are skipped, other blocks run through
+// the DFA without branching per byte.
+Pass fastPass(const unsigned char* s, std::size_t n) {
+  std::size_t i = 0;
+  std::uint64_t state = kAccept;
+  while (n - i >= 16) {
     if (state == kAccept && isAsciiBlock(s + i, 16)) {
       i += 16;
       continue;
@@ -162,10 +164,10 @@ Pass fastPass(const unsigned char* s, std::size_t i, std::size_t to, std::uint64
     i += 16;
   }
   std::uint64_t next = state;
-  for (std::size_t k = i; k < to; ++k) next = kDfa.rows[s[k]] >> (next & kStateMask);
+  for (std::size_t k = i; k < n; ++k) next = kDfa.rows[s[k]] >> (next & kStateMask);
   next &= kStateMask;
   if (next == kReject) return {i, state, true};
-  return {to, next, false};
+  return {n, next, false};
 }
 
 // The exact valid prefix length, given a pass: the precise scan takes over from the lead byte
@@ -185,7 +187,7 @@ std::size_t finish(const unsigned char* s, std::size_t n, const Pass& pass) {
 
 std::size_t validUtf8PrefixLength(std::string_view bytes) {
   const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-  return finish(s, bytes.size(), fastPass(s, 0, bytes.size(), kAccept));
+  return finish(s, bytes.size(), fastPass(s, bytes.size()));
 }
 
 std::size_t decodeUtf8(std::string_view bytes, std::string& out) {
