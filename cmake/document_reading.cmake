@@ -1,4 +1,4 @@
-# Document reading and charset decoding (spec Part 2.2): the WHATWG decoders, the
+# Document reading and charset decoding: the WHATWG decoders, the
 # read_markdown body, their unit tests and the reading benchmark.
 
 # --- gb18030 tables, generated at build time from the Encoding Standard's indexes ----------

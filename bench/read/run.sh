@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Benchmark of document reading (readMarkdown, spec Part 2.2); not part of the tests.
+# Benchmark of document reading (readMarkdown); not part of the tests.
 #
 # Generates Markdown test files in a temporary directory: valid UTF-8, UTF-16LE with a
 # byte-order mark and gb18030 without one, each of about 1 MB and 100 MB. For every file it
@@ -24,7 +24,7 @@ BUILD_DIR=${BUILD_DIR:-$REPO/build-bench}
 RUNS=${RUNS:-5}
 SIZES_MB=${SIZES_MB:-"1 100"}
 
-for tool in cmake iconv cat awk sort stat xargs grep; do
+for tool in cmake iconv cat awk sort wc xargs grep; do
   command -v "$tool" >/dev/null || { echo "run.sh: $tool is required" >&2; exit 1; }
 done
 
@@ -72,7 +72,7 @@ EOF
 # Repeats the seed block (whole blocks only, so every file stays well-formed) to >= $2 MB.
 make_utf8() {
   local out=$1 target=$(($2 * 1000 * 1000)) seed_size
-  seed_size=$(stat -c %s "$seed")
+  seed_size=$(wc -c <"$seed")
   local copies=$(((target + seed_size - 1) / seed_size)) i
   for ((i = 0; i < copies; i++)); do printf '%s\n' "$seed"; done | xargs cat >"$out"
 }

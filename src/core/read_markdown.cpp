@@ -76,7 +76,7 @@ bool startsWithBytes(const std::string& bytes, std::string_view prefix) {
          std::string_view(bytes).substr(0, prefix.size()) == prefix;
 }
 
-// The decode rules of Part 2.2, in order; the first that applies wins.
+// The decode rules, in order; the first that applies wins.
 std::pair<std::string, std::string> decodeDocument(std::string bytes) {
   if (startsWithBytes(bytes, "\xEF\xBB\xBF")) {
     return {decodeText(std::move(bytes), 3, TextEncoding::kUtf8).text, "UTF-8"};
@@ -124,9 +124,9 @@ void writeTraceFile(const std::string& tracePath, const std::string& text) {
   }
 }
 
-// Rust's std::path::Components on Unix, as far as file_name() and parent() need it.
+// A path library's component split on Unix, as far as file_name() and parent() need it.
 // The part of the path before its first "normal" component: the root "/", or a leading "."
-// of a relative path such as "./a" (which Rust keeps as a component of its own).
+// of a relative path such as "./a" (which such a library keeps as a component of its own).
 std::size_t lengthBeforeBody(std::string_view path) {
   if (!path.empty() && path[0] == '/') return 1;
   if (path == "." || startsWith(path, "./")) return 1;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The body of the `read_markdown` command (spec Part 2.2): read a document, choose its
+// The body of the `read_markdown` command: read a document, choose its
 // charset, decode it and gather its name, directory, size and modification time.
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 namespace skvo::core {
 
-// Result of `read_markdown`; the wire record (Part 2.1) has the keys path, name, dir, content,
+// Result of `read_markdown`; the wire record has the keys path, name, dir, content,
 // encoding, size, modified_at in this order.
 struct MarkdownFile {
   std::string path;         // the requested path, exactly as given
@@ -42,7 +42,7 @@ Outcome<MarkdownFile> readMarkdown(const std::string& path,
                                    const std::string& traceFilePath = kDefaultTraceFilePath);
 
 // Lexical path splitting for `name` and `dir`, with the semantics of a path library's
-// file_name() and parent() (Rust's std::path on Unix, which the original program used):
+// file_name() and parent() on Unix:
 // repeated and trailing slashes and "." components are ignored; the file name of a path that
 // ends in ".." or is "/" is empty; the parent of "/a" is "/", of "a" and of "/" is empty.
 //   "/docs/a.md" -> "a.md", "/docs"      "/docs//a.md/" -> "a.md", "/docs"

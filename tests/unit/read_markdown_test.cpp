@@ -1,4 +1,4 @@
-// readMarkdown (spec Part 2.2) on real files in a fresh temporary directory. The open trace
+// readMarkdown on real files in a fresh temporary directory. The open trace
 // file is redirected into that directory too.
 
 #include "core/read_markdown.h"

@@ -51,17 +51,17 @@ void forgetView(GtkWidget*, gpointer data) {
 GtkWindow* createMainWindow(GtkApplication* application, const core::AppConfig& config,
                             WebKitWebContext* context, Bridge& bridge,
                             const std::shared_ptr<PageSlot>& slot, bool automation) {
-  const auto& spec = config.window;
+  const auto& windowConfig = config.window;
   GtkWidget* window = gtk_application_window_new(application);
-  gtk_window_set_title(GTK_WINDOW(window), spec.title.c_str());
-  gtk_window_set_default_size(GTK_WINDOW(window), spec.width, spec.height);
-  gtk_window_set_resizable(GTK_WINDOW(window), spec.resizable);
-  gtk_window_set_decorated(GTK_WINDOW(window), spec.decorations);
+  gtk_window_set_title(GTK_WINDOW(window), windowConfig.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window), windowConfig.width, windowConfig.height);
+  gtk_window_set_resizable(GTK_WINDOW(window), windowConfig.resizable);
+  gtk_window_set_decorated(GTK_WINDOW(window), windowConfig.decorations);
   GdkGeometry hints{};
-  hints.min_width = spec.minWidth;
-  hints.min_height = spec.minHeight;
+  hints.min_width = windowConfig.minWidth;
+  hints.min_height = windowConfig.minHeight;
   gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &hints, GDK_HINT_MIN_SIZE);
-  gtk_widget_set_size_request(window, spec.minWidth, spec.minHeight);
+  gtk_widget_set_size_request(window, windowConfig.minWidth, windowConfig.minHeight);
 
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   bridge.attach(manager);
