@@ -1,7 +1,13 @@
+/** What a listener receives for a host event. */
+export interface HostEvent {
+  event: string;
+  payload: unknown;
+}
+
 /** The bridge the desktop shell installs before the page runs. */
 export interface HostBridge {
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
-  listen(event: string, handler: (payload: unknown) => void): Promise<() => void>;
+  listen(event: string, handler: (event: HostEvent) => void): Promise<() => void>;
 }
 
 declare global {
