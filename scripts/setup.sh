@@ -11,6 +11,7 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth dbus webkit2gtk-driver chromium poppler-utils
   clang-format clang-tidy
+  python3-gi gir1.2-webkit2-4.1   # the WebKitGTK mode of bench/render
 )
 command -v node >/dev/null 2>&1 || packages+=(nodejs npm)
 
