@@ -1,10 +1,15 @@
 // Times the renderer against plain marked (GFM) on the same generated text in headless
 // Chromium and prints the medians. Pass --profile to also print where the renderer spends
-// its time on the 1 MB document.
+// its time on the 1 MB document, or --webkit to time it in WebKitGTK instead (webkit.mjs).
 import { bundleForPage } from '../../e2e/browser/bundleForPage.mjs';
 import { launchChromium } from '../../e2e/browser/launchChromium.mjs';
 import { generateCorpus } from './generateCorpus.mjs';
 import { printProfile } from './profile.mjs';
+
+if (process.argv.includes('--webkit')) {
+  await import('./webkit.mjs');
+  process.exit(0);
+}
 
 const here = new URL('.', import.meta.url).pathname;
 const SIZES = [

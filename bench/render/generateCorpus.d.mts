@@ -1,0 +1,2 @@
+/** A realistic Markdown document of about `targetBytes` bytes, the same for the same seed. */
+export function generateCorpus(targetBytes: number, seed?: number): string;

@@ -1,0 +1,138 @@
+// Times the renderer and plain marked (GFM) in WebKitGTK, the engine the desktop program
+// runs, cold and warm, next to Chromium on the same text in the same run, and prints the
+// medians with the ratios the renderer is held to. Pass --before to also time the renderer
+// with marked's own lexing (what it did before the sticky rules; about a minute at 1 MB).
+import { spawn } from 'node:child_process';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { bundleForPage } from '../../e2e/browser/bundleForPage.mjs';
+import { launchChromium } from '../../e2e/browser/launchChromium.mjs';
+import { generateCorpus } from './generateCorpus.mjs';
+
+const here = new URL('.', import.meta.url).pathname;
+const before = process.argv.includes('--before');
+// Plain marked on 1 MB takes close to a minute per call in WebKitGTK, hence one warm call.
+const SIZES = [
+  { label: '10 KB', bytes: 10 * 1024, runs: 15, markedRuns: 9, beforeRuns: 5 },
+  { label: '100 KB', bytes: 100 * 1024, runs: 9, markedRuns: 3, beforeRuns: 3 },
+  { label: '1 MB', bytes: 1024 * 1024, runs: 5, markedRuns: 1, beforeRuns: 1 },
+];
+
+function runDriver(pageUri, jobs) {
+  return new Promise((resolve, reject) => {
+    const child = spawn('xvfb-run', ['-a', '/usr/bin/python3', `${here}webkitDriver.py`, pageUri], {
+      stdio: ['pipe', 'pipe', 'inherit'],
+    });
+    let out = '';
+    child.stdout.on('data', (chunk) => (out += chunk));
+    child.on('error', reject);
+    child.on('close', (code) => {
+      if (code !== 0) reject(new Error(`the WebKitGTK driver exited with ${code}`));
+      else resolve(JSON.parse(out));
+    });
+    child.stdin.end(JSON.stringify(jobs));
+  });
+}
+
+function timeJob(kind, label, runs) {
+  return {
+    fresh: true,
+    call: `return await window.skvoTime(${JSON.stringify(kind)}, ${JSON.stringify(label)}, ${runs});`,
+  };
+}
+
+async function webkitFigures(texts) {
+  const dir = await mkdtemp(join(tmpdir(), 'skvo-webkit-bench-'));
+  try {
+    await writeFile(join(dir, 'bench.js'), await bundleForPage(`${here}webkitPage.ts`));
+    await writeFile(join(dir, 'corpus.js'), `window.SKVO_CORPUS = ${JSON.stringify(texts)};`);
+    await writeFile(
+      join(dir, 'index.html'),
+      '<!doctype html><html><head><meta charset="utf-8"><script src="corpus.js"></script>' +
+        '<script src="bench.js"></script></head><body></body></html>',
+    );
+    const jobs = [];
+    for (const { label, runs, markedRuns, beforeRuns } of SIZES) {
+      jobs.push(timeJob('renderer', label, runs), timeJob('marked', label, markedRuns));
+      if (before) jobs.push(timeJob('renderer, marked lexing', label, beforeRuns));
+    }
+    for (const { label } of SIZES.slice(0, 2)) {
+      jobs.push({ fresh: false, call: `return window.skvoSameOutput(${JSON.stringify(label)});` });
+    }
+    const { webkit, answers } = await runDriver(`file://${dir}/index.html`, jobs);
+    const failed = answers.find((answer) => answer && answer.error);
+    if (failed) throw new Error(`WebKitGTK: ${failed.error}`);
+    const figures = {};
+    let next = 0;
+    for (const { label } of SIZES) {
+      figures[label] = { renderer: answers[next++], marked: answers[next++] };
+      if (before) figures[label].before = answers[next++];
+    }
+    const same = SIZES.slice(0, 2).map(({ label }) => `${label} ${answers[next++] ? 'yes' : 'NO'}`);
+    return { webkit, figures, same };
+  } finally {
+    await rm(dir, { recursive: true, force: true });
+  }
+}
+
+async function chromiumFigures(texts) {
+  const script = await bundleForPage(`${here}benchPage.ts`);
+  const browser = await launchChromium();
+  try {
+    const { page } = browser;
+    await page.setContent('<!doctype html><html><body></body></html>');
+    await page.addScriptTag({ content: script });
+    const figures = {};
+    for (const { label, runs } of SIZES) {
+      figures[label] = await page.evaluate(
+        ([t, n]) => window.skvoBench(t, n),
+        [texts[label], runs],
+      );
+    }
+    return figures;
+  } finally {
+    await browser.close();
+  }
+}
+
+const ms = (value) => value.toFixed(1).padStart(9);
+const times = (value) => `${value.toFixed(2)}x`.padStart(8);
+
+const texts = Object.fromEntries(SIZES.map(({ label, bytes }) => [label, generateCorpus(bytes)]));
+const { webkit, figures, same } = await webkitFigures(texts);
+const chromium = await chromiumFigures(texts);
+
+console.log(`WebKitGTK ${webkit}, median ms (cold: the first call in a fresh page)`);
+console.log(
+  'size      renderer  renderer    marked    marked  renderer  Chromium  Chromium  renderer',
+);
+console.log(
+  '              cold      warm      cold      warm  /marked  renderer    marked  /Chromium',
+);
+for (const { label } of SIZES) {
+  const { renderer, marked } = figures[label];
+  const other = chromium[label];
+  console.log(
+    `${label.padEnd(7)} ${ms(renderer.cold)} ${ms(renderer.warm)} ${ms(marked.cold)} ${ms(marked.warm)}` +
+      ` ${times(renderer.warm / marked.warm)} ${ms(other.renderer)} ${ms(other.marked)} ${times(renderer.warm / other.renderer)}`,
+  );
+}
+if (before) {
+  console.log('\nrenderer with marked lexing (before), WebKitGTK, ms');
+  for (const { label } of SIZES) {
+    const { before: old, renderer } = figures[label];
+    console.log(
+      `${label.padEnd(7)} cold ${ms(old.cold)}  warm ${ms(old.warm)}  now ${times(old.warm / renderer.warm)} faster`,
+    );
+  }
+}
+const growth = (what) => figures['1 MB'][what].warm / figures['100 KB'][what].warm;
+console.log(
+  `\n1 MB / 100 KB in WebKitGTK: renderer ${times(growth('renderer'))} (target at most 12x),` +
+    ` marked ${times(growth('marked'))}`,
+);
+console.log(
+  `1 MB renderer, WebKitGTK / Chromium: ${times(figures['1 MB'].renderer.warm / chromium['1 MB'].renderer)} (target at most 3x)`,
+);
+console.log(`same tokens and HTML as marked's lexing in WebKitGTK: ${same.join(', ')}`);

@@ -1,0 +1,76 @@
+"""Loads the bench page in a WebKitGTK web view and runs the jobs given on standard input.
+
+Each job is {"call": <JavaScript function body>, "fresh": <bool>}; a fresh job loads the
+page anew first, so its first call meets a cold engine. Prints one JSON list of answers.
+Needs a display (run it under xvfb-run) and the WebKit2 4.1 GObject bindings.
+"""
+
+import json
+import sys
+
+import gi
+
+gi.require_version("Gtk", "3.0")
+gi.require_version("WebKit2", "4.1")
+from gi.repository import GLib, Gtk, WebKit2  # noqa: E402
+
+
+def main():
+    page_uri = sys.argv[1]
+    jobs = json.load(sys.stdin)
+    answers = []
+
+    settings = WebKit2.Settings()
+    settings.set_allow_file_access_from_file_urls(True)
+    view = WebKit2.WebView.new_with_settings(settings)
+    window = Gtk.OffscreenWindow()
+    window.add(view)
+    window.show_all()
+    loop = GLib.MainLoop()
+    state = {"index": 0}
+
+    def fail(message):
+        answers.append({"error": message})
+        loop.quit()
+
+    def run_next():
+        if state["index"] >= len(jobs):
+            loop.quit()
+            return
+        job = jobs[state["index"]]
+        if job.get("fresh") or state["index"] == 0:
+            view.load_uri(page_uri)
+        else:
+            call(job)
+
+    def call(job):
+        view.call_async_javascript_function(
+            job["call"], -1, None, None, None, None, on_answer, None
+        )
+
+    def on_load(_view, event):
+        if event == WebKit2.LoadEvent.FINISHED:
+            call(jobs[state["index"]])
+
+    def on_answer(_view, result, _data):
+        try:
+            value = view.call_async_javascript_function_finish(result)
+        except GLib.Error as error:
+            fail(error.message)
+            return
+        answers.append(json.loads(value.to_json(0)))
+        state["index"] += 1
+        run_next()
+
+    view.connect("load-changed", on_load)
+    GLib.idle_add(run_next)
+    loop.run()
+    version = "%d.%d.%d" % (
+        WebKit2.get_major_version(),
+        WebKit2.get_minor_version(),
+        WebKit2.get_micro_version(),
+    )
+    json.dump({"webkit": version, "answers": answers}, sys.stdout)
+
+
+main()
