@@ -2,7 +2,7 @@
 // started program gets its own D-Bus session bus and its own XDG folders, so
 // no test can hand its arguments to another test's instance.
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, existsSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import net from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -50,7 +50,7 @@ async function webdriver(port, method, path, body) {
   return json.value;
 }
 
-export async function startSkvo({ args = [], cwd = repoRoot } = {}) {
+export async function startSkvo({ args = [], cwd = repoRoot, env: extraEnv = {} } = {}) {
   const home = makeTempDir();
   for (const sub of ['config', 'data', 'cache']) mkdirSync(join(home, sub));
   const busFile = join(home, 'bus-address');
@@ -61,6 +61,7 @@ export async function startSkvo({ args = [], cwd = repoRoot } = {}) {
     XDG_CONFIG_HOME: join(home, 'config'),
     XDG_DATA_HOME: join(home, 'data'),
     XDG_CACHE_HOME: join(home, 'cache'),
+    ...extraEnv,
   };
   delete env.DBUS_SESSION_BUS_ADDRESS;
   const driver = spawn(
@@ -143,6 +144,26 @@ export async function startSkvo({ args = [], cwd = repoRoot } = {}) {
     { what: 'the page and its bridge' },
   );
   return app;
+}
+
+// A stand-in for the system's xdg-open that records each call's arguments, one
+// JSON array per line, so tests see exactly what the program handed over.
+export function fakeOpener() {
+  const dir = makeTempDir('skvo-opener-');
+  const log = join(dir, 'calls.jsonl');
+  const script = join(dir, 'xdg-open');
+  writeFileSync(
+    script,
+    `#!/usr/bin/env node\nrequire('node:fs').appendFileSync(${JSON.stringify(log)}, JSON.stringify(process.argv.slice(2)) + '\\n');\n`,
+  );
+  chmodSync(script, 0o755);
+  return {
+    path: `${dir}:${process.env.PATH}`,
+    calls: () =>
+      existsSync(log)
+        ? readFileSync(log, 'utf8').trim().split('\n').filter(Boolean).map((line) => JSON.parse(line))
+        : [],
+  };
 }
 
 // Starts the program a second time on the first one's bus, as a user would.

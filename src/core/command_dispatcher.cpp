@@ -16,14 +16,6 @@ namespace {
 CommandAnswer success(std::string json) { return {true, true, std::move(json)}; }
 CommandAnswer failure(std::string text) { return {true, false, std::move(text)}; }
 
-// Looks up a required string argument; extra keys are ignored on purpose.
-std::optional<std::string> stringArgument(const nlohmann::json& args, const char* key) {
-  if (!args.is_object()) return std::nullopt;
-  const auto found = args.find(key);
-  if (found == args.end() || !found->is_string()) return std::nullopt;
-  return found->get<std::string>();
-}
-
 template <typename T, typename ToJson>
 CommandAnswer answer(const Outcome<T>& outcome, ToJson toJsonText) {
   if (!outcome.ok()) return failure(outcome.error());
@@ -31,6 +23,13 @@ CommandAnswer answer(const Outcome<T>& outcome, ToJson toJsonText) {
 }
 
 }  // namespace
+
+std::optional<std::string> stringArgument(const nlohmann::json& args, const char* key) {
+  if (!args.is_object()) return std::nullopt;
+  const auto found = args.find(key);
+  if (found == args.end() || !found->is_string()) return std::nullopt;
+  return found->get<std::string>();
+}
 
 std::string argumentErrorText(std::string_view command, std::string_view key) {
   return "command " + std::string(command) + " is missing the string argument " + std::string(key);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,10 @@ struct CommandAnswer {
 
 [[nodiscard]] CommandAnswer dispatchCommand(std::string_view name, const nlohmann::json& args,
                                             const CommandContext& context);
+
+// A required string argument of a page call; extra keys are ignored on purpose.
+[[nodiscard]] std::optional<std::string> stringArgument(const nlohmann::json& args,
+                                                        const char* key);
 
 [[nodiscard]] std::string argumentErrorText(std::string_view command, std::string_view key);
 [[nodiscard]] std::string unknownCommandErrorText(std::string_view command);

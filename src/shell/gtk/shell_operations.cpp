@@ -13,13 +13,6 @@ namespace skvo::shell::gtk {
 
 namespace {
 
-std::optional<std::string> stringArg(const nlohmann::json& args, const char* key) {
-  if (!args.is_object()) return std::nullopt;
-  const auto found = args.find(key);
-  if (found == args.end() || !found->is_string()) return std::nullopt;
-  return found->get<std::string>();
-}
-
 GtkWidget* messageDialog(GtkWindow* parent, GtkMessageType type, GtkButtonsType buttons,
                          const std::string& text) {
   GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT, type, buttons,
@@ -56,7 +49,7 @@ bool handleShellOperation(std::string_view name, const nlohmann::json& args, Gtk
                           core::UrlOpener& opener, JSCContext* context,
                           WebKitScriptMessageReply* reply) {
   if (name == "dialog_message") {
-    const auto message = stringArg(args, "message");
+    const auto message = core::stringArgument(args, "message");
     if (!message) {
       replyError(reply, context, core::argumentErrorText(name, "message"));
       return true;
@@ -69,7 +62,7 @@ bool handleShellOperation(std::string_view name, const nlohmann::json& args, Gtk
     return true;
   }
   if (name == "dialog_confirm") {
-    const auto message = stringArg(args, "message");
+    const auto message = core::stringArgument(args, "message");
     if (!message) {
       replyError(reply, context, core::argumentErrorText(name, "message"));
       return true;
@@ -82,7 +75,7 @@ bool handleShellOperation(std::string_view name, const nlohmann::json& args, Gtk
     return true;
   }
   if (name == "opener_open_url") {
-    const auto url = stringArg(args, "url");
+    const auto url = core::stringArgument(args, "url");
     if (!url) {
       replyError(reply, context, core::argumentErrorText(name, "url"));
       return true;
