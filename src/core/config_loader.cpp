@@ -8,7 +8,7 @@ namespace skvo::core {
 
 namespace {
 
-constexpr size_t kConfigThreadStack = 8u * 1024u * 1024u;
+constexpr size_t kConfigThreadStack = size_t{8} * 1024 * 1024;
 
 struct Job {
   const std::function<AppConfig()>* build;
