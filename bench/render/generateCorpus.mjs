@@ -100,3 +100,11 @@ export function generateCorpus(targetBytes, seed = 42) {
   }
   return blocks.join('\n\n') + '\n';
 }
+
+/**
+ * The document with its blank lines taken out: paragraphs then end only where another block
+ * starts, and a blank line can be most of the document away.
+ */
+export function withoutBlankLines(text) {
+  return text.replace(/\n[ \t]*\n/g, '\n');
+}

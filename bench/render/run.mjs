@@ -3,7 +3,7 @@
 // its time on the 1 MB document, or --webkit to time it in WebKitGTK instead (webkit.mjs).
 import { bundleForPage } from '../../e2e/browser/bundleForPage.mjs';
 import { launchChromium } from '../../e2e/browser/launchChromium.mjs';
-import { generateCorpus } from './generateCorpus.mjs';
+import { generateCorpus, withoutBlankLines } from './generateCorpus.mjs';
 import { printProfile } from './profile.mjs';
 
 if (process.argv.includes('--webkit')) {
@@ -16,6 +16,8 @@ const SIZES = [
   { label: '100 KB', bytes: 100 * 1024, runs: 15 },
   { label: '1 MB', bytes: 1024 * 1024, runs: 7 },
   { label: '10 MB', bytes: 10 * 1024 * 1024, runs: 3 },
+  // Paragraphs that end only where another block starts, with no blank line for long.
+  { label: '1 MB, no blank lines', bytes: 1024 * 1024, runs: 7, flat: true },
 ];
 
 const script = await bundleForPage(`${here}benchPage.ts`);
@@ -24,13 +26,13 @@ try {
   const { page } = browser;
   await page.setContent('<!doctype html><html><body></body></html>');
   await page.addScriptTag({ content: script });
-  console.log('size      renderer (ms)   marked (ms)   ratio');
-  for (const { label, bytes, runs } of SIZES) {
-    const text = generateCorpus(bytes);
+  console.log('size                  renderer (ms)   marked (ms)   ratio');
+  for (const { label, bytes, runs, flat } of SIZES) {
+    const text = flat ? withoutBlankLines(generateCorpus(bytes)) : generateCorpus(bytes);
     const result = await page.evaluate(([t, n]) => window.skvoBench(t, n), [text, runs]);
     const ratio = result.renderer / result.marked;
     console.log(
-      `${label.padEnd(8)} ${result.renderer.toFixed(1).padStart(14)} ${result.marked
+      `${label.padEnd(20)} ${result.renderer.toFixed(1).padStart(14)} ${result.marked
         .toFixed(1)
         .padStart(13)} ${ratio.toFixed(2).padStart(7)}x`,
     );

@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { bundleForPage } from '../../e2e/browser/bundleForPage.mjs';
 import { launchChromium } from '../../e2e/browser/launchChromium.mjs';
-import { generateCorpus } from './generateCorpus.mjs';
+import { generateCorpus, withoutBlankLines } from './generateCorpus.mjs';
 
 const here = new URL('.', import.meta.url).pathname;
 const before = process.argv.includes('--before');
@@ -18,6 +18,9 @@ const SIZES = [
   { label: '100 KB', bytes: 100 * 1024, runs: 9, markedRuns: 3, beforeRuns: 3 },
   { label: '1 MB', bytes: 1024 * 1024, runs: 5, markedRuns: 1, beforeRuns: 1 },
 ];
+// The 1 MB document without blank lines, where a search to the next blank line for every
+// paragraph would cost the square of the document: renderer only, next to Chromium.
+const FLAT = { label: '1 MB, no blank lines', runs: 5 };
 
 function runDriver(pageUri, jobs) {
   return new Promise((resolve, reject) => {
@@ -57,6 +60,7 @@ async function webkitFigures(texts) {
       jobs.push(timeJob('renderer', label, runs), timeJob('marked', label, markedRuns));
       if (before) jobs.push(timeJob('renderer, marked lexing', label, beforeRuns));
     }
+    jobs.push(timeJob('renderer', FLAT.label, FLAT.runs));
     for (const { label } of SIZES.slice(0, 2)) {
       jobs.push({ fresh: false, call: `return window.skvoSameOutput(${JSON.stringify(label)});` });
     }
@@ -69,6 +73,7 @@ async function webkitFigures(texts) {
       figures[label] = { renderer: answers[next++], marked: answers[next++] };
       if (before) figures[label].before = answers[next++];
     }
+    figures[FLAT.label] = { renderer: answers[next++] };
     const same = SIZES.slice(0, 2).map(({ label }) => `${label} ${answers[next++] ? 'yes' : 'NO'}`);
     return { webkit, figures, same };
   } finally {
@@ -84,7 +89,7 @@ async function chromiumFigures(texts) {
     await page.setContent('<!doctype html><html><body></body></html>');
     await page.addScriptTag({ content: script });
     const figures = {};
-    for (const { label, runs } of SIZES) {
+    for (const { label, runs } of [...SIZES, FLAT]) {
       figures[label] = await page.evaluate(
         ([t, n]) => window.skvoBench(t, n),
         [texts[label], runs],
@@ -100,6 +105,7 @@ const ms = (value) => value.toFixed(1).padStart(9);
 const times = (value) => `${value.toFixed(2)}x`.padStart(8);
 
 const texts = Object.fromEntries(SIZES.map(({ label, bytes }) => [label, generateCorpus(bytes)]));
+texts[FLAT.label] = withoutBlankLines(texts['1 MB']);
 const { webkit, figures, same } = await webkitFigures(texts);
 const chromium = await chromiumFigures(texts);
 
@@ -126,6 +132,14 @@ if (before) {
       `${label.padEnd(7)} cold ${ms(old.cold)}  warm ${ms(old.warm)}  now ${times(old.warm / renderer.warm)} faster`,
     );
   }
+}
+{
+  const flat = figures[FLAT.label].renderer;
+  const other = chromium[FLAT.label].renderer;
+  console.log(
+    `\n${FLAT.label}: renderer WebKitGTK cold ${ms(flat.cold)}  warm ${ms(flat.warm)},` +
+      ` Chromium ${ms(other)}, WebKitGTK / Chromium ${times(flat.warm / other)}`,
+  );
 }
 const growth = (what) => figures['1 MB'][what].warm / figures['100 KB'][what].warm;
 console.log(

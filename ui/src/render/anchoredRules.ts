@@ -1,4 +1,5 @@
 import { Lexer, type MarkedOptions, type Rules, type TokensList } from 'marked';
+import { fasterSource } from './expandedRepeats';
 
 // marked tries its block rules, each anchored with "^", against the whole rest of the
 // document at every block. JavaScriptCore compiles most patterns to machine code that
@@ -10,6 +11,9 @@ import { Lexer, type MarkedOptions, type Rules, type TokensList } from 'marked';
 // document in proportion to its square. A sticky pattern is tried at lastIndex only, in
 // both of the engine's matchers, and for a pattern whose every alternative starts with
 // "^" (and no multi-line flag) a sticky match from 0 is exactly the anchored match.
+// The twins are also rewritten into forms the engine runs fast (./expandedRepeats): the
+// setext-heading rule takes its text a line per round, and repeated groups are written
+// out so that the engine compiles every rule to machine code.
 
 /** A rule that always matches from the start of the input, as its "^" says. */
 class StickyRule extends RegExp {
@@ -54,7 +58,7 @@ function stickyRuleSet(rules: RuleSet): RuleSet {
   for (const [name, rule] of Object.entries(rules)) {
     result[name] =
       rule instanceof RegExp && anchoredAtStart(rule)
-        ? new StickyRule(rule.source, `${rule.flags}y`)
+        ? new StickyRule(fasterSource(rule), `${rule.flags}y`)
         : rule;
   }
   return result;

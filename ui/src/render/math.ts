@@ -1,5 +1,5 @@
 import katex from 'katex';
-import type { TokenizerAndRendererExtension } from 'marked';
+import type { Lexer, TokenizerAndRendererExtension } from 'marked';
 import { escapeHtml } from './escapeHtml';
 
 const BLOCK = /^\$\$([\s\S]+?)\$\$(?:\n+|$)/;
@@ -27,6 +27,28 @@ function renderTex(source: string, displayMode: boolean): string {
   return html;
 }
 
+/**
+ * How far a hint for the paragraph that `src` continues needs to look: to the end of the
+ * line after the paragraph, line break included, or to the end of `src`.
+ *
+ * marked asks for the hint with the paragraph's first character taken off, and then reads
+ * the paragraph from the text cut at the hint. A blank line ends a paragraph, and so does a
+ * line that starts another block; without blank lines the next one can be far away, and
+ * looking that far for every paragraph made parsing quadratic. A cut after the line that
+ * ended the paragraph leaves the paragraph as it was: marked's paragraph rule decides where
+ * a paragraph ends from the lines up to that one and the one after it, and the cut text
+ * holds that line after it whole, since a cut only falls before a line of "$$". Taking the
+ * first character off leaves the first line non-empty unless it was one character long, and
+ * then the whole text is searched, as before.
+ */
+function paragraphReach(lexer: Lexer | undefined, src: string): number {
+  const paragraph = lexer?.options.tokenizer?.rules.block.paragraph;
+  const match = paragraph?.exec(src);
+  if (!match) return src.length;
+  const lineAfter = src.indexOf('\n', match[0].length + 1);
+  return lineAfter < 0 ? src.length : lineAfter + 1;
+}
+
 interface MathToken {
   type: string;
   raw: string;
@@ -38,11 +60,13 @@ export const mathBlock: TokenizerAndRendererExtension = {
   level: 'block',
   // Display math can only begin a line, so only a "$$" at a line start may cut a paragraph
   // short: cutting at one inside a line would split the paragraph and break its inline math.
-  // The search stops at the paragraph's end, as nothing beyond it can cut this paragraph;
-  // scanning the rest of the document for every paragraph would make parsing quadratic.
+  // The search stops at the first blank line and at the line after the paragraph, as
+  // nothing beyond can cut this paragraph; scanning the rest of the document for every
+  // paragraph would make parsing quadratic.
   start(src: string) {
-    const end = src.search(BLANK_LINE);
-    const scope = end < 0 ? src : src.slice(0, end);
+    const text = src.slice(0, paragraphReach(this.lexer, src));
+    const end = text.search(BLANK_LINE);
+    const scope = end < 0 ? text : text.slice(0, end);
     const index = scope.indexOf('\n$$');
     return index < 0 ? undefined : index + 1;
   },
