@@ -7,6 +7,7 @@ import { resetHeadings } from '../../ui/src/render/headings';
 import { renderMarkdown } from '../../ui/src/render/index';
 import { createMarkdownParser } from '../../ui/src/render/parser';
 import { sanitizeHtml } from '../../ui/src/render/sanitize';
+import { outcomeParser } from '../../ui/src/render/testSupport/parseOutcome';
 
 // The page the WebKitGTK bench loads: it times one kind of work on one of the documents that
 // the bench wrote beside it, the first call (cold: nothing compiled or cached yet in this
@@ -72,20 +73,8 @@ window.skvoTime = async (kind, size, runs) => {
 // The differential test runs in Node; this repeats its comparison in the engine measured.
 window.skvoSameOutput = (size) => {
   const text = markCallouts(window.SKVO_CORPUS[size]);
-  const outputs = [createMarkdownParser('plain'), createMarkdownParser('sticky')].map((marked) => {
-    let tokens = '';
-    marked.use({
-      hooks: {
-        processAllTokens(list) {
-          tokens = JSON.stringify(list);
-          return list;
-        },
-      },
-    });
-    resetDiagrams();
-    resetHeadings();
-    const html = marked.parse(text, { async: false });
-    return tokens + html;
-  });
+  const outputs = [createMarkdownParser('plain'), createMarkdownParser('sticky')].map((marked) =>
+    JSON.stringify(outcomeParser(marked)(text)),
+  );
   return outputs[0] === outputs[1];
 };

@@ -3,9 +3,8 @@ import type { Marked, TokenizerStartFunction } from 'marked';
 import { describe, expect, it } from 'vitest';
 import { generateCorpus, withoutBlankLines } from '../../../bench/render/generateCorpus.mjs';
 import { markCallouts } from './calloutMarkers';
-import { resetDiagrams } from './codeBlocks';
-import { resetHeadings } from './headings';
 import { createMarkdownParser } from './parser';
+import { outcomeParser } from './testSupport/parseOutcome';
 
 // The hint as it was before it stopped at the paragraph's reach: the first "$$" at a line
 // start before the first blank line of the rest of the document. Its output is the
@@ -18,26 +17,10 @@ const searchToBlankLine: TokenizerStartFunction = (src) => {
 };
 
 function parseWith(marked: Marked): (text: string) => string {
-  let tokens = '';
-  marked.use({
-    hooks: {
-      processAllTokens(list) {
-        tokens = JSON.stringify(list);
-        return list;
-      },
-    },
-  });
+  const parse = outcomeParser(marked);
   return (text) => {
-    resetHeadings();
-    resetDiagrams();
-    tokens = '';
-    try {
-      const html = marked.parse(text, { async: false });
-      return tokens + html;
-    } catch (error) {
-      // Some mixes make the footnote extension throw; both hints must then throw alike.
-      return `${tokens}thrown: ${String(error)}`;
-    }
+    const { tokens, html } = parse(text);
+    return tokens + html;
   };
 }
 
