@@ -1,8 +1,7 @@
 // Times the renderer against plain marked (GFM) on the same generated text in headless
 // Chromium and prints the medians. Pass --profile to also print where the renderer spends
 // its time on the 1 MB document, or --webkit to time it in WebKitGTK instead (webkit.mjs).
-import { bundleForPage } from '../../e2e/browser/bundleForPage.mjs';
-import { launchChromium } from '../../e2e/browser/launchChromium.mjs';
+import { openChromiumBenchPage } from './chromiumBenchPage.mjs';
 import { generateCorpus, withoutBlankLines } from './generateCorpus.mjs';
 import { printProfile } from './profile.mjs';
 
@@ -11,7 +10,6 @@ if (process.argv.includes('--webkit')) {
   process.exit(0);
 }
 
-const here = new URL('.', import.meta.url).pathname;
 const SIZES = [
   { label: '100 KB', bytes: 100 * 1024, runs: 15 },
   { label: '1 MB', bytes: 1024 * 1024, runs: 7 },
@@ -20,12 +18,8 @@ const SIZES = [
   { label: '1 MB, no blank lines', bytes: 1024 * 1024, runs: 7, flat: true },
 ];
 
-const script = await bundleForPage(`${here}benchPage.ts`);
-const browser = await launchChromium();
+const { page, close } = await openChromiumBenchPage();
 try {
-  const { page } = browser;
-  await page.setContent('<!doctype html><html><body></body></html>');
-  await page.addScriptTag({ content: script });
   console.log('size                  renderer (ms)   marked (ms)   ratio');
   for (const { label, bytes, runs, flat } of SIZES) {
     const text = flat ? withoutBlankLines(generateCorpus(bytes)) : generateCorpus(bytes);
@@ -48,5 +42,5 @@ try {
     await printProfile(page, generateCorpus(1024 * 1024));
   }
 } finally {
-  await browser.close();
+  await close();
 }

@@ -7,7 +7,7 @@ import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { bundleForPage } from '../../e2e/browser/bundleForPage.mjs';
-import { launchChromium } from '../../e2e/browser/launchChromium.mjs';
+import { openChromiumBenchPage } from './chromiumBenchPage.mjs';
 import { generateCorpus, withoutBlankLines } from './generateCorpus.mjs';
 
 const here = new URL('.', import.meta.url).pathname;
@@ -82,12 +82,8 @@ async function webkitFigures(texts) {
 }
 
 async function chromiumFigures(texts) {
-  const script = await bundleForPage(`${here}benchPage.ts`);
-  const browser = await launchChromium();
+  const { page, close } = await openChromiumBenchPage();
   try {
-    const { page } = browser;
-    await page.setContent('<!doctype html><html><body></body></html>');
-    await page.addScriptTag({ content: script });
     const figures = {};
     for (const { label, runs } of [...SIZES, FLAT]) {
       figures[label] = await page.evaluate(
@@ -97,7 +93,7 @@ async function chromiumFigures(texts) {
     }
     return figures;
   } finally {
-    await browser.close();
+    await close();
   }
 }
 
