@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, realpathSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
+import { mkdirSync, realpathSync, renameSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
@@ -77,16 +77,19 @@ describe('host commands in the running program', () => {
     writeFileSync(doc, '# one');
     utimesSync(doc, new Date('2020-01-01T00:00:00Z'), new Date('2020-01-01T00:00:00Z'));
     assert.deepEqual(await app.invoke('watch_file', { path: doc }), { ok: true, value: null });
-    // Let the first poll take its baseline before changing the file.
-    await new Promise((done) => setTimeout(done, 1500));
-    writeFileSync(doc, '# two');
-    await waitFor(async () => (await events(app)).some((e) => e[0] === 'file-changed'), {
-      what: 'file-changed',
-    });
-    assert.deepEqual(
-      (await events(app)).filter((e) => e[0] === 'file-changed'),
-      [['file-changed', doc]],
-    );
+    // The watcher's first reading only sets its baseline, and when it happens is up to
+    // the scheduler, so the document is saved again (new content, new time, replaced in
+    // one step as editors do) until the page hears of it.
+    const changed = async () => (await events(app)).filter((e) => e[0] === 'file-changed');
+    for (let save = 0; save < 20 && (await changed()).length === 0; save += 1) {
+      const staged = join(dir, 'watched.md.tmp');
+      writeFileSync(staged, `# save ${save}`);
+      renameSync(staged, doc);
+      await waitFor(async () => (await changed()).length > 0, { timeoutMs: 1500 }).catch(() => {});
+    }
+    const reported = await changed();
+    assert.ok(reported.length > 0, 'no file-changed event');
+    assert.deepEqual(new Set(reported.map(([, path]) => path)), new Set([doc]));
   });
 
   test('images beside the document resolve; everything else is refused', async () => {

@@ -101,12 +101,17 @@ class FileWatcherTest : public ::testing::Test {
 
   // Moves the file's time on every poll until the watcher reports `count`
   // events: the watcher's first reading only sets a baseline, and when that
-  // reading happens is up to the scheduler.
+  // reading happens is up to the scheduler. The last move may land after the
+  // poll that was reported, so the watcher is given time to report it too
+  // before a test counts what follows.
   bool changeUntilReported(const std::string& path, std::size_t count) {
     const auto deadline = std::chrono::steady_clock::now() + kEventDeadline;
     while (std::chrono::steady_clock::now() < deadline) {
       setModifiedSeconds(path, nextSeconds_++);
-      if (sink_->waitFor(event(path), count, 600ms)) return true;
+      if (sink_->waitFor(event(path), count, 600ms)) {
+        std::this_thread::sleep_for(kQuietWindow);
+        return true;
+      }
     }
     return false;
   }
@@ -126,8 +131,11 @@ TEST_F(FileWatcherTest, IgnoresRewritesThatRestoreTheTime) {
   ASSERT_TRUE(watchFile(testGeneration(), sink_, path_).ok());
   std::this_thread::sleep_for(kQuietWindow);  // let the baseline be taken
 
-  writeFile(path_, "different and longer content");
-  setModifiedSeconds(path_, 1'600'000'000);
+  // New content with the old time, in one step, as a tool that keeps the time would leave it.
+  const std::string staged = (root_ / "staged.md").string();
+  writeFile(staged, "different and longer content");
+  setModifiedSeconds(staged, 1'600'000'000);
+  fs::rename(staged, path_);
   std::this_thread::sleep_for(kQuietWindow);
   EXPECT_EQ(sink_->total(), 0U);
 
@@ -138,16 +146,21 @@ TEST_F(FileWatcherTest, IgnoresRewritesThatRestoreTheTime) {
 TEST_F(FileWatcherTest, ReportsDeletionOnceAndNotTheReturn) {
   ASSERT_TRUE(watchFile(testGeneration(), sink_, path_).ok());
   ASSERT_TRUE(changeUntilReported(path_, 1));  // a baseline is now certain
+  const std::size_t settled = sink_->total();
 
   fs::remove(path_);
-  ASSERT_TRUE(sink_->waitFor(event(path_), 2, kEventDeadline));
+  ASSERT_TRUE(sink_->waitFor(event(path_), settled + 1, kEventDeadline));
   std::this_thread::sleep_for(kQuietWindow);
-  EXPECT_EQ(sink_->total(), 2U);
+  EXPECT_EQ(sink_->total(), settled + 1);
 
-  writeFile(path_, "back again");
-  setModifiedSeconds(path_, 1'800'000'000);
+  // The file comes back with its final time in one step; a poll between a
+  // write and a later time change would rightly report that change.
+  const std::string staged = (root_ / "staged.md").string();
+  writeFile(staged, "back again");
+  setModifiedSeconds(staged, 1'800'000'000);
+  fs::rename(staged, path_);
   std::this_thread::sleep_for(kQuietWindow);
-  EXPECT_EQ(sink_->total(), 2U);
+  EXPECT_EQ(sink_->total(), settled + 1);
 }
 
 TEST_F(FileWatcherTest, TreatsATimeBeforeTheEpochAsUnreadable) {
