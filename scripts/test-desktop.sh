@@ -4,6 +4,6 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-[[ -x build/skvo ]] || scripts/build.sh
+[[ -n ${SKVO_BINARY:-} || -x build/skvo ]] || scripts/build.sh
 exec xvfb-run -a -s "-screen 0 1280x800x24" \
   node --test --test-concurrency=1 e2e/desktop/

@@ -17,20 +17,29 @@ const ARGS = [
 ];
 
 /**
- * Starts the system Chromium with a fresh profile. Every request leaving the page is refused:
- * the tests need no network and must not reach one.
+ * Starts the system Chromium with a fresh profile. Every request leaving the page is refused
+ * (the tests need no network and must not reach one), except requests to `allowOrigin`, the
+ * loopback server of the page under test. Refused addresses are listed in `blocked`.
  */
-export async function launchChromium() {
+export async function launchChromium({ allowOrigin } = {}) {
   const profile = await mkdtemp(join(tmpdir(), 'skvo-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM,
     headless: true,
     args: ARGS,
   });
-  await context.route('**/*', (route) => route.abort());
+  const blocked = [];
+  await context.route('**/*', (route) => {
+    const url = route.request().url();
+    if (allowOrigin && url.startsWith(`${allowOrigin}/`)) return route.continue();
+    blocked.push(url);
+    return route.abort();
+  });
   const page = context.pages()[0] ?? (await context.newPage());
   return {
     page,
+    context,
+    blocked,
     async close() {
       await context.close();
       await rm(profile, { recursive: true, force: true });

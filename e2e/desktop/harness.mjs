@@ -9,7 +9,8 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 export const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-export const skvoBinary = join(repoRoot, 'build/skvo');
+// SKVO_BINARY lets a private build folder be tested without touching build/.
+export const skvoBinary = process.env.SKVO_BINARY ?? join(repoRoot, 'build/skvo');
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 

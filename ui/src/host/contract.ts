@@ -1,0 +1,77 @@
+// The page's side of the host-call bridge: every command, shell operation and event the
+// page may use, with its arguments and answer. Callers go through `hostCall` and
+// `hostListen` (./index.ts) with these names; nothing else spells a bridge name.
+
+/** The record `read_markdown` answers; keys arrive in this order. */
+export interface MarkdownFile {
+  path: string;
+  name: string;
+  dir: string;
+  content: string;
+  encoding: string;
+  size: number;
+  modified_at: number;
+}
+
+/** The record `read_asset` answers. */
+export interface AssetResult {
+  data_url: string;
+}
+
+/** One filter of a native file dialog. */
+export interface DialogFilter {
+  name: string;
+  extensions: string[];
+}
+
+/** What a drag-and-drop notification of the window carries. */
+export interface DropPayload {
+  type: 'enter' | 'over' | 'drop' | 'leave';
+  /** File-system paths; present on `enter` and `drop`, empty otherwise. */
+  paths: string[];
+}
+
+/**
+ * Every call the page may make: the five host commands, then the window shell's operations
+ * (checked by the host against its permission table before they run).
+ */
+export interface HostCalls {
+  read_markdown: { args: { path: string }; answer: MarkdownFile };
+  read_asset: { args: { mdPath: string; relPath: string }; answer: AssetResult };
+  watch_file: { args: { path: string }; answer: null };
+  open_external: { args: { url: string }; answer: null };
+  take_pending_open: { args: Record<string, never>; answer: string[] };
+
+  /** Native message dialog; stands behind `window.alert`. */
+  dialog_message: { args: { message: string }; answer: null };
+  /** Native yes/no dialog; stands behind `window.confirm`. */
+  dialog_confirm: { args: { message: string }; answer: boolean };
+  /** Native open dialog, single selection: the chosen path, or null when cancelled. */
+  dialog_open: { args: { filters: DialogFilter[] }; answer: string | null };
+  /** Native save dialog proposing `defaultPath`: the chosen path, or null when cancelled. */
+  dialog_save: { args: { defaultPath: string }; answer: string | null };
+  /** Writes bytes (base64 text) to a path the save dialog answered in this run. */
+  fs_write_file: { args: { path: string; base64: string }; answer: null };
+  /** Writes text as UTF-8 to a path the save dialog answered in this run. */
+  fs_write_text_file: { args: { path: string; text: string }; answer: null };
+  /** Sets the native title of the page's own window. */
+  window_set_title: { args: { title: string }; answer: null };
+  /** Opens a web, mail or phone link with the system's handler. */
+  opener_open_url: { args: { url: string }; answer: null };
+}
+
+export type HostCallName = keyof HostCalls;
+export type HostCallArgs<N extends HostCallName> = HostCalls[N]['args'];
+export type HostCallAnswer<N extends HostCallName> = HostCalls[N]['answer'];
+
+/** Events the host emits to the page, with their payloads. */
+export interface HostEvents {
+  /** A document the operating system asked the program to open. */
+  'open-file': string;
+  /** The watched document changed on disk. */
+  'file-changed': string;
+  /** Drag-and-drop notifications of the page's own window. */
+  'window-drop': DropPayload;
+}
+
+export type HostEventName = keyof HostEvents;
