@@ -12,7 +12,8 @@ packages=(
   xvfb xauth dbus webkit2gtk-driver chromium poppler-utils
   clang-format clang-tidy
   python3-gi gir1.2-webkit2-4.1   # the WebKitGTK mode of bench/render
-  desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin xdotool  # install checks, key presses in desktop tests
+  desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin \
+    xdotool openbox  # install checks; key presses and a window manager in desktop tests
 )
 command -v node >/dev/null 2>&1 || packages+=(nodejs npm)
 
