@@ -1,0 +1,22 @@
+import type { MarkdownFile } from '../host';
+import { formatSize } from './formatSize';
+
+export const STATUS_TAGLINE = 'SKVO 0.1 · Skrivo Viewer Kit · 本地渲染 · 默认阻止脚本与远程资源';
+
+interface StatusBarProps {
+  statusText: string;
+  readingProgress: number;
+  openFile: MarkdownFile | null;
+}
+
+export function StatusBar({ statusText, readingProgress, openFile }: StatusBarProps) {
+  return (
+    <footer className="statusbar no-print">
+      <span>{statusText}</span>
+      <span>{`📖 ${Math.round(readingProgress * 100)}%`}</span>
+      {openFile && <span>{`📄 ${formatSize(openFile.size)}`}</span>}
+      <span className="spacer" />
+      <span>{STATUS_TAGLINE}</span>
+    </footer>
+  );
+}

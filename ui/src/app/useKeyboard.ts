@@ -1,0 +1,74 @@
+import { useEffect, useRef } from 'react';
+
+export interface KeyActions {
+  lightboxOpen: boolean;
+  closeLightbox(): void;
+  fontUp(): void;
+  fontDown(): void;
+  fontReset(): void;
+  toggleTheme(): void;
+  nextView(): void;
+  /** Close, or nothing when neither a document nor paste mode is on. */
+  close(): void;
+}
+
+const TEXT_ENTRY = new Set(['INPUT', 'TEXTAREA', 'SELECT']);
+
+/** The search field of the top bar, focused and selected by Command-F or Control-F. */
+export function focusSearchField(): void {
+  const field = document.querySelector<HTMLInputElement>('input.search');
+  field?.focus();
+  field?.select();
+}
+
+export function handleViewerKey(event: KeyboardEvent, actions: KeyActions): void {
+  if (event.key === 'Escape' && actions.lightboxOpen) {
+    actions.closeLightbox();
+    return;
+  }
+  if ((event.key === 'f' || event.key === 'F') && (event.metaKey || event.ctrlKey)) {
+    event.preventDefault();
+    focusSearchField();
+    return;
+  }
+  const target = event.target as Element | null;
+  if (target && TEXT_ENTRY.has(target.tagName)) return;
+  // Deliberately no modifier check: Control-T acts like T.
+  switch (event.key) {
+    case '+':
+    case '=':
+      actions.fontUp();
+      break;
+    case '-':
+      actions.fontDown();
+      break;
+    case '0':
+      actions.fontReset();
+      break;
+    case 't':
+    case 'T':
+      actions.toggleTheme();
+      break;
+    case 's':
+    case 'S':
+      actions.nextView();
+      break;
+    case 'w':
+    case 'W':
+      actions.close();
+      break;
+  }
+}
+
+/** One key listener for the page's whole life, acting on the current state. */
+export function useKeyboard(actions: KeyActions): void {
+  const latest = useRef(actions);
+  useEffect(() => {
+    latest.current = actions;
+  });
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => handleViewerKey(event, latest.current);
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, []);
+}
