@@ -32,9 +32,9 @@ std::string refusalErrorText(std::string_view operation, std::string_view window
          std::string(windowLabel) + "\"";
 }
 
-PermissionCheck PagePermissions::check(std::string_view windowLabel,
-                                       std::string_view operation) const {
-  PermissionCheck result;
+PermissionDecision PagePermissions::check(std::string_view windowLabel,
+                                          std::string_view operation) const {
+  PermissionDecision result;
   const auto area = areaOf(operation);
   if (area.empty() || !areas_.contains(area)) {
     result.verdict = PermissionVerdict::Unknown;

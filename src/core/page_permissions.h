@@ -16,7 +16,7 @@ enum class PermissionVerdict {
   WrongWindow,  // the table grants nothing to a window of this label
 };
 
-struct PermissionCheck {
+struct PermissionDecision {
   PermissionVerdict verdict = PermissionVerdict::Unknown;
   // Allowed only: whether this build provides the operation. The table keeps the
   // operations it allows but the page never calls, so that it stays complete.
@@ -30,8 +30,8 @@ struct PermissionCheck {
 // may call, split into those the shell provides and those it leaves out.
 class PagePermissions {
  public:
-  [[nodiscard]] PermissionCheck check(std::string_view windowLabel,
-                                      std::string_view operation) const;
+  [[nodiscard]] PermissionDecision check(std::string_view windowLabel,
+                                         std::string_view operation) const;
 
   // Every operation the table allows and the shell provides, for checking a
   // shell's routing table against the permission table.

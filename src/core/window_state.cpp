@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -126,6 +127,21 @@ void noteWindowGeometry(WindowState& state, int x, int y, int width, int height,
     state.width = width;
     state.height = height;
   }
+}
+
+bool overlapsScreen(const ScreenArea& window, const std::vector<ScreenArea>& monitors) {
+  // Enough of the title bar's width and height to take hold of it.
+  constexpr std::int64_t kGrip = 48;
+  for (const auto& monitor : monitors) {
+    const std::int64_t left = std::max<std::int64_t>(window.x, monitor.x);
+    const std::int64_t top = std::max<std::int64_t>(window.y, monitor.y);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t(window.x) + window.width,
+                                                      std::int64_t(monitor.x) + monitor.width);
+    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t(window.y) + window.height,
+                                                       std::int64_t(monitor.y) + monitor.height);
+    if (right - left >= kGrip && bottom - top >= kGrip) return true;
+  }
+  return false;
 }
 
 WindowStates readWindowStateFile(const std::string& path, const WindowState& defaults) {

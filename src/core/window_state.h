@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace skvo::core {
 
@@ -50,6 +51,19 @@ inline constexpr std::string_view kWindowStateFileName = ".window-state.json";
 // screen; the last seen position always does.
 void noteWindowGeometry(WindowState& state, int x, int y, int width, int height, bool maximized,
                         bool fullscreen);
+
+// A rectangle of the screen in logical pixels: a monitor's work area or a window.
+struct ScreenArea {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Whether enough of `window` lies on one of `monitors` to be grabbed and moved
+// back: a position saved on a monitor that is gone is not worth restoring.
+[[nodiscard]] bool overlapsScreen(const ScreenArea& window,
+                                  const std::vector<ScreenArea>& monitors);
 
 // Reads the state file; a missing, unreadable or oversized file gives no records.
 [[nodiscard]] WindowStates readWindowStateFile(const std::string& path,

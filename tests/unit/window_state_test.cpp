@@ -11,6 +11,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace skvo::core {
 
@@ -157,6 +158,31 @@ TEST(WindowState, SizeFollowsTheWindowOnlyInItsNormalState) {
     expected.y = expected.prevY = 60;
     return expected;
   }());
+}
+
+TEST(WindowState, PositionIsRestoredOnlyOnAMonitorThatIsStillThere) {
+  const std::vector<ScreenArea> twoMonitors = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+  const std::vector<ScreenArea> laptopOnly = {{0, 0, 1366, 768}};
+  struct Row {
+    const char* name;
+    ScreenArea window;
+    bool onTwo;
+    bool onLaptop;
+  };
+  const Row rows[] = {
+      {"on the first", {100, 100, 960, 680}, true, true},
+      {"on the second", {2200, 100, 960, 680}, true, false},
+      {"mostly off the left edge", {-900, 100, 960, 680}, true, true},
+      {"a sliver on the left edge", {-940, 100, 960, 680}, false, false},
+      {"below every monitor", {100, 2000, 960, 680}, false, false},
+      {"at the far corner of the range", {32767, 32767, 32767, 32767}, false, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(overlapsScreen(row.window, twoMonitors), row.onTwo);
+    EXPECT_EQ(overlapsScreen(row.window, laptopOnly), row.onLaptop);
+  }
+  EXPECT_FALSE(overlapsScreen({0, 0, 960, 680}, {}));
 }
 
 class WindowStateFile : public ::testing::Test {
