@@ -1,13 +1,125 @@
-// In-document search. (Interim form: the viewer's calls resolve; matching follows.)
+// In-document search: hits are `mark.hit` elements in the article, and nothing else keeps a
+// list of them; the matching source lines are computed separately from the document text.
 
-/** Scrolls the n-th hit of the page into view. */
-export function goToMatch(n: number): void {
-  void n;
+const HIT_SELECTOR = 'mark.hit';
+
+// Text a reader does not see as document text. A hit there would be counted but invisible,
+// and an HTML `mark` inside SVG or MathML is not drawn at all, so the text around it would
+// vanish (diagram labels, KaTeX's hidden annotation).
+const UNSEEN_TEXT = 'style, script, noscript, template, textarea, svg, math, .katex-mathml';
+
+/** Removes every hit below `container` and merges the text back as it was. */
+export function clearMatches(container: Element): void {
+  const hits = container.querySelectorAll(HIT_SELECTOR);
+  if (hits.length === 0) return;
+  const parents = new Set<Node>();
+  for (const hit of hits) {
+    const parent = hit.parentNode;
+    if (!parent) continue;
+    parent.insertBefore(hit.ownerDocument.createTextNode(hit.textContent ?? ''), hit);
+    hit.remove();
+    parents.add(parent);
+  }
+  for (const parent of parents) parent.normalize();
 }
 
-/** The 1-based numbers of the lines of `documentText` that contain `query`. */
-export function matchingLines(query: string, documentText: string): number[] {
-  void query;
-  void documentText;
-  return [];
+/**
+ * Where each UTF-16 unit of `lower` came from in `text`. Only needed when lower-casing
+ * changed the length (for example "İ" becomes two units), so that a hit still holds exactly
+ * the written characters it matched.
+ */
+function lowerWithOrigins(text: string): { lower: string; origin: number[] } {
+  let lower = '';
+  const origin: number[] = [];
+  let at = 0;
+  for (const char of text) {
+    const lowered = char.toLowerCase();
+    for (let unit = 0; unit < lowered.length; unit++) origin.push(at);
+    lower += lowered;
+    at += char.length;
+  }
+  origin.push(at);
+  return { lower, origin };
+}
+
+function markedPieces(text: string, query: string, doc: Document): Node[] {
+  let lower = text.toLowerCase();
+  let origin: number[] | undefined;
+  if (lower.length !== text.length) ({ lower, origin } = lowerWithOrigins(text));
+  const at = (index: number) => (origin ? origin[index] : index);
+  const pieces: Node[] = [];
+  let position = 0;
+  for (let found = lower.indexOf(query); found !== -1; found = lower.indexOf(query, position)) {
+    const start = at(found);
+    const end = at(found + query.length);
+    const from = at(position);
+    if (start > from) pieces.push(doc.createTextNode(text.slice(from, start)));
+    const hit = doc.createElement('mark');
+    hit.className = 'hit';
+    hit.textContent = text.slice(start, end);
+    pieces.push(hit);
+    position = found + query.length;
+  }
+  const from = at(position);
+  if (from < text.length) pieces.push(doc.createTextNode(text.slice(from)));
+  return pieces;
+}
+
+/**
+ * Marks every case-insensitive occurrence of `query` in the text of `container` as a
+ * `mark.hit`, after removing the previous hits. An empty or blank query only clears.
+ */
+export function highlightMatches(container: Element, query: string): void {
+  clearMatches(container);
+  if (query.trim() === '') return;
+  const needle = query.toLowerCase();
+  const doc = container.ownerDocument;
+  // Collect first: replacing nodes during the walk would disturb it.
+  const found: Text[] = [];
+  const walker = doc.createTreeWalker(container, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const text = node as Text;
+    if (!text.data.toLowerCase().includes(needle)) continue;
+    if (text.parentElement?.closest(UNSEEN_TEXT)) continue;
+    found.push(text);
+  }
+  for (const text of found) text.replaceWith(...markedPieces(text.data, needle, doc));
+}
+
+/** Scrolls the n-th hit of the page (0-based, document order) to the middle of the view. */
+export function goToMatch(n: number): void {
+  if (!Number.isInteger(n) || n < 0) return;
+  const hit = document.querySelectorAll(HIT_SELECTOR)[n];
+  hit?.scrollIntoView({ behavior: 'smooth', block: 'center' });
+}
+
+/**
+ * The 1-based numbers of the lines of `documentText` that contain `query`, ignoring letter
+ * case. The query counts as typed, surrounding spaces included; a blank query, or no
+ * document, gives no lines. Lines are split at line feeds only, so a carriage return stays
+ * part of its line.
+ */
+export function matchingLines(query: string, documentText: string | null | undefined): number[] {
+  if (query.trim() === '' || documentText == null) return [];
+  const needle = query.toLowerCase();
+  // A line never holds a line feed, so such a query can match none.
+  if (needle.includes('\n')) return [];
+  const text = documentText.toLowerCase();
+  const lines: number[] = [];
+  let line = 1;
+  let lineStart = 0;
+  for (let found = text.indexOf(needle); found !== -1; found = text.indexOf(needle, lineStart)) {
+    for (let feed = text.indexOf('\n', lineStart); feed !== -1 && feed < found;) {
+      line++;
+      lineStart = feed + 1;
+      feed = text.indexOf('\n', lineStart);
+    }
+    lines.push(line);
+    // Each line counts once: go on from the start of the next one.
+    const end = text.indexOf('\n', found);
+    if (end === -1) break;
+    line++;
+    lineStart = end + 1;
+  }
+  return lines;
 }

@@ -1,0 +1,33 @@
+import { disableCheckboxes } from './checkboxes';
+import { wireCodeCopy } from './codeCopy';
+import { checkpoint, Outlived, type EnrichContext } from './context';
+import { drawDiagrams } from './diagrams';
+import { resolveImages } from './images';
+import { wrapTables } from './tables';
+
+export type { EnrichContext } from './context';
+export { prepareArticle } from './prepareArticle';
+export { tableToTsv } from './tables';
+
+/**
+ * Brings inserted article HTML to life in place: diagrams, then images (each waited for in
+ * turn), then copy buttons, tables and checkboxes. Resolves when every step has run, or as
+ * soon as a newer fill of the container has outlived this run.
+ */
+export async function enrichDocument(
+  container: Element,
+  documentPath: string,
+  context: EnrichContext,
+): Promise<void> {
+  try {
+    await drawDiagrams(container, context);
+    checkpoint(context);
+    await resolveImages(container, documentPath, context);
+    checkpoint(context);
+    wireCodeCopy(container, context);
+    wrapTables(container, context);
+    disableCheckboxes(container);
+  } catch (error) {
+    if (!(error instanceof Outlived)) throw error;
+  }
+}

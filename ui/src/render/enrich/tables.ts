@@ -1,0 +1,54 @@
+import { translate } from '../../i18n';
+import type { EnrichContext } from './context';
+import { wireCopyButton } from './copyButton';
+
+const CELL_BREAKS = /[\t\n\r]/g;
+
+/**
+ * A cell's text content, except that a `br` counts as a line break: in a Markdown table it
+ * is the only way to break a line, and dropping it would glue the words on both sides.
+ */
+function cellText(cell: Element): string {
+  if (!cell.querySelector('br')) return cell.textContent ?? '';
+  let text = '';
+  const walker = cell.ownerDocument.createTreeWalker(
+    cell,
+    NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT,
+  );
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    if (node.nodeType === Node.TEXT_NODE) text += (node as Text).data;
+    else if ((node as Element).localName === 'br') text += '\n';
+  }
+  return text;
+}
+
+/** The table as tab-separated text: one line per row, header rows included. */
+export function tableToTsv(table: HTMLTableElement): string {
+  const rows: string[] = [];
+  for (const row of table.querySelectorAll('tr')) {
+    const cells: string[] = [];
+    for (const cell of row.children) {
+      if (cell.localName !== 'th' && cell.localName !== 'td') continue;
+      cells.push(cellText(cell).replace(CELL_BREAKS, ' ').trim());
+    }
+    rows.push(cells.join('\t'));
+  }
+  return rows.join('\n');
+}
+
+/** Wraps each table with a copy-as-TSV button; tables already wrapped stay as they are. */
+export function wrapTables(container: Element, context: EnrichContext): void {
+  const doc = container.ownerDocument;
+  const label = translate(context.language, 'copyTable');
+  const copied = translate(context.language, 'copiedBtn');
+  for (const table of container.querySelectorAll('table')) {
+    if (table.parentElement?.classList.contains('table-wrap')) continue;
+    const wrap = doc.createElement('div');
+    wrap.className = 'table-wrap';
+    const button = doc.createElement('button');
+    button.className = 'tbl-copy no-print';
+    table.replaceWith(wrap);
+    wrap.append(button, table);
+    wireCopyButton(button, label, copied, () => tableToTsv(table));
+  }
+}

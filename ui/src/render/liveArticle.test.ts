@@ -1,0 +1,190 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { forgetDrawnDiagrams } from './enrich/diagrams';
+import { fakeMermaid, installFakeHost, PIXEL, type FakeHost } from './enrich/testBridge';
+import { renderMarkdown } from './index';
+import { fillArticle, type ArticleInputs } from './liveArticle';
+
+const mermaid = vi.hoisted(() => ({ current: undefined as unknown }));
+vi.mock('./enrich/mermaidLoader', () => ({ loadMermaid: async () => mermaid.current }));
+
+const DOCUMENT = [
+  '# Title with $x^2$ math',
+  '',
+  'Some text with a [link](https://example.com/a) and `code` and $a+b$ inline.',
+  '',
+  '```mermaid\ngraph TD\nA[Alpha]-->B[Beta]\n```',
+  '',
+  '```mermaid\nsequenceDiagram\nAlice->>Bob: Hi\n```',
+  '',
+  '```mermaid\nthis will fail <a> & b\n```',
+  '',
+  '![local](pic.png) ![remote](https://example.com/r.png) ![gone](gone.png)',
+  '![inline](data:image/png;base64,AA==)',
+  '',
+  '| Name | Value |',
+  '|------|-------|',
+  '| alpha | 1 |',
+  '| beta<br>gamma | 2 |',
+  '',
+  '```js\nconst alpha = "beta"; // Copy\n```',
+  '',
+  '$$\n\\sum_{i=1}^{n} a_i\n$$',
+  '',
+  '- [ ] alpha task',
+  '- [x] beta task',
+  '',
+  '> [!NOTE]',
+  '> Alpha in a callout.',
+].join('\n');
+
+let html = '';
+let host: FakeHost;
+
+function inputs(overrides: Partial<ArticleInputs> = {}): ArticleInputs {
+  return {
+    html,
+    documentPath: '/docs/a.md',
+    theme: 'light',
+    language: 'en',
+    allowRemoteImages: false,
+    query: '',
+    openLightbox: () => {},
+    ...overrides,
+  };
+}
+
+function newArticle(): HTMLElement {
+  const article = document.createElement('article');
+  article.className = 'vq-content';
+  document.body.append(article);
+  return article;
+}
+
+/** The article's markup with the drawing ids, which carry a clock time, set aside. */
+function markup(article: HTMLElement): string {
+  return article.innerHTML.replace(/mmd-\d+-/g, 'mmd-T-');
+}
+
+function textNodes(root: Node): string[] {
+  const found: string[] = [];
+  const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    found.push((node as Text).data);
+  }
+  return found;
+}
+
+beforeEach(async () => {
+  host = installFakeHost({ 'pic.png': PIXEL });
+  mermaid.current = fakeMermaid();
+  forgetDrawnDiagrams();
+  html = (await renderMarkdown(DOCUMENT)).html;
+});
+
+afterEach(() => {
+  host.remove();
+  document.body.replaceChildren();
+});
+
+describe('fillArticle', () => {
+  it('gives the same article updating the query in place as filling afresh', async () => {
+    const live = newArticle();
+    await fillArticle(live, inputs());
+    const queries = ['a', 'al', 'alpha', ' Alpha ', 'beta', 'copy', 'x', 'graph', 'sum', 'é', ''];
+    for (const query of queries) {
+      await fillArticle(live, inputs({ query }));
+      const fresh = newArticle();
+      await fillArticle(fresh, inputs({ query }));
+      expect(markup(live), query).toBe(markup(fresh));
+      expect(textNodes(live), query).toEqual(textNodes(fresh));
+      fresh.remove();
+    }
+    // The document has everything the comparison is meant to cover.
+    expect(live.querySelectorAll('.mermaid-svg')).toHaveLength(2);
+    expect(live.querySelectorAll('.mermaid-error, .table-wrap, .katex-display')).toHaveLength(3);
+    expect(live.querySelectorAll('img[src^="data:"]')).toHaveLength(2);
+    expect(live.querySelectorAll('.asset-placeholder')).toHaveLength(2);
+  });
+
+  it('re-highlights in place once per frame for a burst of keystrokes', async () => {
+    const article = newArticle();
+    await fillArticle(article, inputs());
+    const untouched = article.querySelector('.table-wrap');
+    const burst = ['a', 'al', 'alp'].map((query) => fillArticle(article, inputs({ query })));
+    expect(new Set(burst).size).toBe(1);
+    expect(article.querySelector('mark.hit')).toBeNull();
+    await burst[0];
+    const hits = [...article.querySelectorAll('mark.hit')].map((hit) => hit.textContent);
+    expect(hits.length).toBeGreaterThan(0);
+    expect(new Set(hits)).toEqual(new Set(['alp', 'Alp']));
+    expect(article.querySelector('.table-wrap')).toBe(untouched);
+    expect(host.calls).toHaveLength(2);
+  });
+
+  it('highlights the latest query when it changes while the content is enriched', async () => {
+    const article = newArticle();
+    host.hold();
+    const filling = fillArticle(article, inputs({ query: 'alpha' }));
+    const typed = fillArticle(article, inputs({ query: 'beta' }));
+    host.release();
+    await Promise.all([filling, typed]);
+    const hits = [...article.querySelectorAll('mark.hit')].map((hit) => hit.textContent);
+    expect(new Set(hits)).toEqual(new Set(['beta']));
+  });
+
+  it('lets a run outlived by a newer fill touch nothing of the newer content', async () => {
+    const article = newArticle();
+    let letDraw!: () => void;
+    const drawGate = new Promise<void>((resolve) => (letDraw = resolve));
+    const slow = fakeMermaid();
+    mermaid.current = {
+      initialize: slow.initialize,
+      render: async (id: string, source: string) => (await drawGate, slow.render(id, source)),
+    };
+    const old = fillArticle(article, inputs({ language: 'de', query: 'alpha' }));
+    const newer = (await renderMarkdown('![x](pic.png)\n\n| a |\n|---|\n| b |\n\n```js\nx\n```'))
+      .html;
+    const current = fillArticle(article, inputs({ html: newer }));
+    await current;
+    const settled = article.innerHTML;
+    letDraw();
+    await old;
+    expect(article.innerHTML).toBe(settled);
+    expect(article.querySelector('.code-copy')!.textContent).toBe('Copy');
+    expect(article.querySelectorAll('.table-wrap')).toHaveLength(1);
+    expect(article.querySelector('mark.hit')).toBeNull();
+    expect(host.calls).toEqual([{ mdPath: '/docs/a.md', relPath: 'pic.png' }]);
+  });
+
+  it('has no remote image in the live page while remote images are off', async () => {
+    const article = newArticle();
+    const sources = () =>
+      [...article.querySelectorAll('img')].map((img) => img.getAttribute('src'));
+    // What goes live with the insertion itself, before the enrichment's first wait.
+    const off = fillArticle(article, inputs());
+    expect(sources()).toEqual([null, null, 'data:image/png;base64,AA==']);
+    expect(article.querySelector('.asset-placeholder')!.textContent).toMatch(/^🔒 .*\nhttps:/);
+    await off;
+    expect(sources()).toEqual([PIXEL, 'data:image/png;base64,AA==']);
+    const on = fillArticle(article, inputs({ allowRemoteImages: true }));
+    expect(sources()).toEqual([
+      null,
+      'https://example.com/r.png',
+      null,
+      'data:image/png;base64,AA==',
+    ]);
+    await on;
+  });
+
+  it('fills again when the container was emptied, and opens the lightbox it was last given', async () => {
+    const article = newArticle();
+    const opened: string[] = [];
+    await fillArticle(article, inputs({ openLightbox: () => opened.push('first') }));
+    await fillArticle(article, inputs({ openLightbox: (src) => opened.push(src) }));
+    article.querySelector<HTMLElement>('img[alt="local"]')!.click();
+    expect(opened).toEqual([PIXEL]);
+    article.replaceChildren();
+    await fillArticle(article, inputs());
+    expect(article.querySelectorAll('.table-wrap')).toHaveLength(1);
+  });
+});

@@ -1,0 +1,136 @@
+import { afterEach, describe, expect, it } from 'vitest';
+import { clearMatches, goToMatch, highlightMatches, matchingLines } from './search';
+
+function holder(html: string): HTMLElement {
+  const element = document.createElement('div');
+  element.innerHTML = html;
+  document.body.append(element);
+  return element;
+}
+
+function hitTexts(container: Element): string[] {
+  return [...container.querySelectorAll('mark.hit')].map((hit) => hit.textContent ?? '');
+}
+
+/** Every text node below `root` with its parent's tag, to see splits and empty nodes. */
+function textNodes(root: Node): string[] {
+  const found: string[] = [];
+  const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    found.push(`${node.parentNode?.nodeName}:${(node as Text).data}`);
+  }
+  return found;
+}
+
+afterEach(() => {
+  document.body.replaceChildren();
+});
+
+describe('matchingLines', () => {
+  it.each([
+    ['Foo', 'foo\nbar\nFOO baz fOo', [1, 3]],
+    ['   ', 'a   b', []],
+    ['', 'anything', []],
+    ['  foo', 'foo\n  foo\nx  FOO', [2, 3]],
+    ['foo ', 'foo\nfoo bar', [2]],
+    ['bar', 'foo\r\nbar\r\nbaz\r\n', [2]],
+    ['bar\r', 'bar\r\nbar', [1]],
+    ['a\nb', 'a\nb', []],
+    ['x', 'x', [1]],
+    ['x', '\n\n\nx\n', [4]],
+    ['ab', 'abab ab\nab', [1, 2]],
+    ['İ', 'i\nİx', [2]],
+    ['ß', 'STRASSE\nstraße', [2]],
+  ])('%j in %j gives %j', (query, text, lines) => {
+    expect(matchingLines(query, text)).toEqual(lines);
+  });
+
+  it('gives nothing when no document is open', () => {
+    expect(matchingLines('foo', null)).toEqual([]);
+    expect(matchingLines('foo', undefined)).toEqual([]);
+  });
+});
+
+describe('highlightMatches', () => {
+  it.each([
+    ['foo FOO fOo', 'Foo', ['foo', 'FOO', 'fOo']],
+    ['aaaa', 'aa', ['aa', 'aa']],
+    ['aaa', 'aa', ['aa']],
+    ['a foo b', ' foo', [' foo']],
+    ['nothing here', '   ', []],
+    // Lower-casing "İ" yields two units; the hit must still hold the written characters.
+    ['İstanbul und istanbul', 'istanbul', ['istanbul']],
+    ['xİy İ', 'i̇', ['İ', 'İ']],
+  ])('in %j, %j marks %j', (html, query, hits) => {
+    const container = holder(html);
+    highlightMatches(container, query);
+    expect(hitTexts(container)).toEqual(hits);
+    expect(container.textContent).toBe(html);
+  });
+
+  it('finds an occurrence only within one text node', () => {
+    const container = holder('<p>sea<b>rch</b> search</p>');
+    highlightMatches(container, 'search');
+    expect(container.innerHTML).toBe('<p>sea<b>rch</b> <mark class="hit">search</mark></p>');
+  });
+
+  it('skips text a reader does not see as document text', () => {
+    const container = holder(
+      '<style>.find { }</style><p>find</p>' +
+        '<span class="katex"><span class="katex-mathml"><math><semantics><mi>find</mi>' +
+        '<annotation encoding="application/x-tex">find</annotation></semantics></math></span>' +
+        '<span class="katex-html">find</span></span>' +
+        '<div class="mermaid-svg"><svg><style>#find{}</style><text>find</text></svg></div>' +
+        '<button class="code-copy">find</button>',
+    );
+    highlightMatches(container, 'find');
+    expect(hitTexts(container)).toHaveLength(3);
+    expect(container.querySelectorAll('p mark, .katex-html mark, button mark')).toHaveLength(3);
+  });
+
+  it('clearing restores the text nodes exactly, and again after a second round', () => {
+    const container = holder(
+      '<h2 id="x">Alpha beta</h2><p>beta <em>BETA</em> gamma betabeta</p><pre><code>' +
+        '<span class="hljs-keyword">beta</span> x</code></pre><p>no match</p>',
+    );
+    const before = container.innerHTML;
+    const nodes = textNodes(container);
+    for (const query of ['beta', 'a', 'beta']) {
+      highlightMatches(container, query);
+      expect(container.querySelectorAll('mark.hit').length).toBeGreaterThan(0);
+      clearMatches(container);
+      expect(container.innerHTML).toBe(before);
+      expect(textNodes(container)).toEqual(nodes);
+    }
+  });
+
+  it('replaces the previous hits when called again', () => {
+    const container = holder('<p>one two one</p>');
+    highlightMatches(container, 'one');
+    highlightMatches(container, 'two');
+    expect(hitTexts(container)).toEqual(['two']);
+    highlightMatches(container, ' ');
+    expect(hitTexts(container)).toEqual([]);
+    expect(container.innerHTML).toBe('<p>one two one</p>');
+  });
+});
+
+describe('goToMatch', () => {
+  it('scrolls the n-th hit of the page to the centre, and nothing past the last', () => {
+    const scrolled: [string, unknown][] = [];
+    // jsdom has no layout; the real scrolling is checked in Chromium.
+    Element.prototype.scrollIntoView = function (this: Element, options) {
+      scrolled.push([this.textContent ?? '', options]);
+    };
+    try {
+      const container = holder('<p>x1 x2</p><p>X3</p>');
+      highlightMatches(container, 'x');
+      goToMatch(2);
+      goToMatch(3);
+      goToMatch(-1);
+      expect(scrolled).toEqual([['X', { behavior: 'smooth', block: 'center' }]]);
+    } finally {
+      delete (Element.prototype as Partial<Element>).scrollIntoView;
+    }
+  });
+});
