@@ -1,0 +1,161 @@
+// The live article in real Chromium, under the host's content-security policy: diagrams,
+// copy buttons, scrolling to a hit, and remote images that stay off the network until allowed.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { openArticlePage } from './articlePageServer.mjs';
+
+const DIAGRAMS = [
+  '```mermaid\ngraph TD\nA[Start] --> B[End]\n```',
+  '```mermaid\nsequenceDiagram\nAlice->>Bob: Hi\n```',
+  '```mermaid\nnot a diagram <b> & c\n```',
+].join('\n\n');
+
+let opened;
+let page;
+/** Every address the page asked for since the test began. */
+let requests = [];
+
+before(async () => {
+  opened = await openArticlePage();
+  page = opened.page;
+  page.on('request', (request) => requests.push(request.url()));
+});
+
+after(async () => {
+  await opened?.close();
+});
+
+const show = (markdown, inputs = {}) =>
+  page.evaluate(([text, more]) => window.skvoArticle.show(text, more), [markdown, inputs]);
+const fill = (inputs) => page.evaluate((more) => window.skvoArticle.fill(more), inputs);
+
+/** Brightness (0 to 765) of the fill of the first node box of the first diagram. */
+const nodeFill = () =>
+  page.evaluate(() => {
+    const box = document.querySelector('.mermaid-svg svg .node rect');
+    const [r, g, b] = getComputedStyle(box).fill.match(/\d+/g).map(Number);
+    return r + g + b;
+  });
+
+describe('diagrams', () => {
+  it('are fetched on first use, drawn, and redrawn in the dark theme', async () => {
+    await show('# No diagram here');
+    requests = [];
+    await show(DIAGRAMS);
+    const fetched = requests.filter((url) => url.endsWith('.js'));
+    assert.ok(fetched.length > 0, 'Mermaid chunks are fetched when a diagram first appears');
+    const kinds = await page.$$eval('.mermaid-block', (blocks) =>
+      blocks.map((block) => block.querySelector('svg')?.getAttribute('aria-roledescription')),
+    );
+    assert.deepEqual(kinds.slice(0, 2), ['flowchart-v2', 'sequence']);
+    const failure = await page.$eval('.mermaid-block:nth-of-type(3)', (block) => ({
+      summary: block.querySelector('details.mermaid-error > summary')?.textContent,
+      source: block.querySelector('details.mermaid-error > pre')?.textContent,
+      open: block.querySelector('details').open,
+    }));
+    assert.deepEqual(failure, {
+      summary: '⚠️ 图表渲染失败（点击查看源码）',
+      source: 'not a diagram <b> & c',
+      open: false,
+    });
+    assert.equal(await page.$$eval('body > [id^="dmmd-"]', (left) => left.length), 0);
+    const light = await nodeFill();
+
+    requests = [];
+    await fill({ theme: 'dark' });
+    assert.ok((await nodeFill()) < light / 2, 'dark theme draws dark node boxes');
+    await fill({ theme: 'light' });
+    assert.equal(await nodeFill(), light);
+    assert.deepEqual(
+      requests.filter((url) => url.endsWith('.js')),
+      [],
+      'Mermaid is fetched only once',
+    );
+    assert.deepEqual(opened.errors, []);
+  });
+});
+
+describe('copy buttons', () => {
+  it('copy code as written and tables as tab-separated text', async () => {
+    await opened.context.grantPermissions(['clipboard-read', 'clipboard-write'], {
+      origin: opened.origin,
+    });
+    await show('```js\nconst a = "<b>";\n```\n\n| h1 | h2 |\n|---|---|\n| a | b<br>c |');
+    const clipboard = () => page.evaluate(() => navigator.clipboard.readText());
+    await page.click('.code-copy');
+    assert.equal(await page.textContent('.code-copy'), 'Copied ✓');
+    assert.equal(await clipboard(), 'const a = "<b>";');
+    await page.click('.tbl-copy');
+    assert.equal(await clipboard(), 'h1\th2\na\tb c');
+    await page.waitForFunction(
+      () => document.querySelector('.tbl-copy').textContent === 'Copy table',
+    );
+  });
+});
+
+describe('goToMatch', () => {
+  it('scrolls the chosen hit to the middle of the view', async () => {
+    await page.setViewportSize({ width: 900, height: 600 });
+    const paragraphs = Array.from({ length: 240 }, (_, i) =>
+      i % 80 === 40 ? `Paragraph ${i} holds the needle.` : `Paragraph ${i} of filler text.`,
+    );
+    await show(paragraphs.join('\n\n'), { query: 'needle' });
+    assert.equal(await page.$$eval('mark.hit', (hits) => hits.length), 3);
+    const settle = () =>
+      page.evaluate(async () => {
+        let last = -1;
+        while (window.scrollY !== last) {
+          last = window.scrollY;
+          await new Promise((done) => setTimeout(done, 150));
+        }
+        return last;
+      });
+    for (const n of [1, 2, 0]) {
+      await page.evaluate((k) => window.skvoArticle.goToMatch(k), n);
+      await settle();
+      const offset = await page.evaluate((k) => {
+        const box = document.querySelectorAll('mark.hit')[k].getBoundingClientRect();
+        return box.top + box.height / 2 - innerHeight / 2;
+      }, n);
+      assert.ok(Math.abs(offset) <= 2, `hit ${n} is ${offset}px from the middle`);
+    }
+    const before = await settle();
+    await page.evaluate(() => window.skvoArticle.goToMatch(3));
+    assert.equal(await settle(), before);
+  });
+});
+
+describe('remote images', () => {
+  const markdown =
+    '![remote](https://remote.test/a.png) ![inline](data:image/png;base64,' +
+    'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=)\n\n' +
+    '<img src="https://remote.test/raw.png" alt="raw">';
+  const leftThePage = () =>
+    requests.filter((url) => !url.startsWith(`${opened.origin}/`) && !/^(data|blob):/.test(url));
+
+  it('ask nothing of the network while the switch is off; allowing them loads them', async () => {
+    await show('# empty', { allowRemoteImages: false });
+    requests = [];
+    opened.blocked.length = 0;
+    await show(markdown);
+    // Give the page every chance to start a load it should not start.
+    await page.waitForTimeout(500);
+    assert.deepEqual(leftThePage(), []);
+    assert.deepEqual(opened.blocked, []);
+    const boxes = await page.$$eval('.asset-placeholder', (all) =>
+      all.map((box) => box.textContent),
+    );
+    assert.equal(boxes.length, 2);
+    assert.match(boxes[0], /^🔒 .+\nhttps:\/\/remote\.test\/a\.png$/);
+
+    await fill({ allowRemoteImages: true });
+    await page.waitForFunction(() => document.querySelectorAll('img[src^="https:"]').length === 2);
+    await page.waitForFunction(
+      () => [...document.images].filter((image) => image.complete).length === 3,
+    );
+    assert.deepEqual(leftThePage().sort(), [
+      'https://remote.test/a.png',
+      'https://remote.test/raw.png',
+    ]);
+  });
+});
