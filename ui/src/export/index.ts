@@ -1,7 +1,19 @@
 // The four exports behind the top bar's buttons. Each works on what the viewer hands it
 // and reports its outcome through `setStatus`.
-import type { Language } from '../i18n';
+import { translate, type Language } from '../i18n';
 import type { RenderResult } from '../render/types';
+import { documentBaseName } from './baseName';
+import { exportDocxFile } from './docxExport';
+import { standaloneHtml } from './htmlExport';
+import { exportPdfFile } from './pdfExport';
+import { writeRichClipboard } from './richCopy';
+import { saveTextFile } from './save';
+import { collectStyles } from './styles';
+
+export { documentBaseName } from './baseName';
+export { saveBinaryFile, saveTextFile } from './save';
+export { collectStyles } from './styles';
+export { captureElement, canvasHasContent, elementToPng } from './capture';
 
 /** What an export reads from the viewer at the moment its button is pressed. */
 export interface ExportContext {
@@ -16,10 +28,51 @@ export interface ExportContext {
   setStatus: (text: string) => void;
 }
 
-const pending = (what: string) => (): Promise<void> =>
-  Promise.reject(new Error(`${what} export is being built`));
+/** 🌐: the renderer's output with the page's styles, as a standalone HTML file. */
+export async function exportHtml(context: ExportContext): Promise<void> {
+  const { renderResult, fileName } = context;
+  if (!renderResult) return;
+  const text = standaloneHtml(fileName ?? 'document', collectStyles(), renderResult.html);
+  const name = `${documentBaseName(fileName)}.html`;
+  if (await saveTextFile(name, text, 'text/html')) {
+    context.setStatus(translate(context.language, 'exported'));
+  }
+}
 
-export const exportHtml: (context: ExportContext) => Promise<void> = pending('HTML');
-export const copyRich: (context: ExportContext) => Promise<void> = pending('Rich copy');
-export const exportPdf: (context: ExportContext) => Promise<void> = pending('PDF');
-export const exportDocx: (context: ExportContext) => Promise<void> = pending('DOCX');
+/** 📋: the document as rich text and as Markdown. A refused clipboard changes nothing. */
+export async function copyRich(context: ExportContext): Promise<void> {
+  if (!context.article) return;
+  try {
+    await writeRichClipboard(context.article, context.sourceText);
+  } catch {
+    return;
+  }
+  context.setStatus(translate(context.language, 'copied_rich'));
+}
+
+/** 🖨️: an A4 PDF of the article; when it cannot be made, the print dialog instead. */
+export async function exportPdf(context: ExportContext): Promise<void> {
+  if (!context.article) return;
+  let saved: boolean;
+  try {
+    saved = await exportPdfFile(context.article, documentBaseName(context.fileName));
+  } catch (error) {
+    console.error('[SKVO] PDF export failed', error);
+    window.print();
+    return;
+  }
+  if (saved) context.setStatus(translate(context.language, 'exported'));
+}
+
+/** 📄: a Word document of the article. */
+export async function exportDocx(context: ExportContext): Promise<void> {
+  if (!context.article) return;
+  try {
+    if (await exportDocxFile(context.article, documentBaseName(context.fileName))) {
+      context.setStatus(translate(context.language, 'exported'));
+    }
+  } catch (error) {
+    console.error('[SKVO] DOCX export failed', error);
+    context.setStatus(translate(context.language, 'openFail'));
+  }
+}

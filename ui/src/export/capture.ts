@@ -1,0 +1,127 @@
+// Turns page elements into canvases and images: the machinery behind the PDF pages and the
+// pictures of formulas and diagrams in the Word export.
+import html2canvas, { type Options } from 'html2canvas-pro';
+
+/** Copies every capture hides: the buttons that only make sense on screen. */
+const COPY_BUTTONS = '.code-copy, .tbl-copy';
+
+/** Canvas capture of `element` in the light theme, copy buttons hidden; `options` win. */
+export function captureElement(
+  element: HTMLElement,
+  options: Partial<Options> = {},
+): Promise<HTMLCanvasElement> {
+  return html2canvas(element, {
+    backgroundColor: '#ffffff',
+    logging: false,
+    useCORS: true,
+    onclone: (clone) => {
+      clone.documentElement.removeAttribute('data-theme');
+      for (const button of Array.from(clone.querySelectorAll<HTMLElement>(COPY_BUTTONS))) {
+        button.style.display = 'none';
+      }
+    },
+    ...options,
+  });
+}
+
+const SAMPLE_ROW_WIDTH = 200;
+const SAMPLE_STRIDE = 10;
+const INK_BELOW = 245;
+const INK_SAMPLES_NEEDED = 4;
+
+/**
+ * False when the canvas looks blank: no more than three of the sampled pixels (every tenth
+ * of the first 200 of every step-th row) have a channel below 245. A canvas that cannot be
+ * read counts as holding content.
+ */
+export function canvasHasContent(canvas: HTMLCanvasElement): boolean {
+  const { width, height } = canvas;
+  const step = Math.max(1, Math.floor(Math.min(width, height) / 40));
+  const rowWidth = Math.min(width, SAMPLE_ROW_WIDTH);
+  if (rowWidth <= 0) return false;
+  try {
+    const context = canvas.getContext('2d');
+    if (!context) return true;
+    let count = 0;
+    for (let y = 0; y < height; y += step) {
+      const row = context.getImageData(0, y, rowWidth, 1).data;
+      for (let x = 0; x < rowWidth; x += SAMPLE_STRIDE) {
+        const i = x * 4;
+        if (row[i] < INK_BELOW || row[i + 1] < INK_BELOW || row[i + 2] < INK_BELOW) {
+          count += 1;
+          if (count >= INK_SAMPLES_NEEDED) return true;
+        }
+      }
+    }
+    return false;
+  } catch {
+    return true;
+  }
+}
+
+/** A captured picture: PNG data URL and its size in CSS pixels. */
+export interface CapturedImage {
+  url: string;
+  w: number;
+  h: number;
+}
+
+const SVG_MIN_WIDTH = 60;
+const SVG_MAX_WIDTH = 560;
+const MIN_CAPTURE_WIDTH = 40;
+const MIN_CAPTURE_HEIGHT = 24;
+const PICTURE_FRAME =
+  'background:#fff;padding:6px 10px;display:inline-block;color:#1f2328;' +
+  'position:absolute;left:-99999px;top:0';
+
+function pictureSource(element: Element): Element {
+  return (
+    element.querySelector('svg.mermaid') ??
+    element.querySelector('svg') ??
+    element.querySelector('.katex-display') ??
+    element.querySelector('.katex') ??
+    element
+  );
+}
+
+/** Gives a diagram a definite width from its view box, within what a document page holds. */
+function fixSvgWidth(svg: SVGSVGElement): void {
+  const box = svg.viewBox?.baseVal;
+  if (!box || box.width === 0 || box.height === 0) return;
+  const width = Math.min(SVG_MAX_WIDTH, Math.max(SVG_MIN_WIDTH, Math.round(box.width)));
+  svg.setAttribute('width', String(width));
+  svg.setAttribute('height', String(Math.round((width * box.height) / box.width)));
+  svg.style.maxWidth = 'none';
+  svg.style.width = `${width}px`;
+  svg.style.height = 'auto';
+}
+
+/**
+ * A PNG of the diagram or formula inside `element` (or of `element` itself), on white with
+ * a small margin, at `scale` device pixels per CSS pixel. Fails with "blank capture" when
+ * nothing visible came out.
+ */
+export async function elementToPng(element: Element, scale = 3): Promise<CapturedImage> {
+  const copy = pictureSource(element).cloneNode(true) as Element;
+  if (copy instanceof SVGSVGElement) fixSvgWidth(copy);
+  const frame = document.createElement('div');
+  frame.style.cssText = PICTURE_FRAME;
+  frame.append(copy);
+  document.body.append(frame);
+  let canvas: HTMLCanvasElement;
+  try {
+    const width = Math.max(MIN_CAPTURE_WIDTH, frame.scrollWidth);
+    const height = Math.max(MIN_CAPTURE_HEIGHT, frame.scrollHeight);
+    canvas = await captureElement(frame, {
+      scale,
+      width,
+      height,
+      windowWidth: width + 40,
+      windowHeight: height + 40,
+    });
+  } finally {
+    frame.remove();
+  }
+  if (!canvasHasContent(canvas)) throw new Error('blank capture');
+  return { url: canvas.toDataURL('image/png'), w: canvas.width / scale, h: canvas.height / scale };
+}

@@ -1,0 +1,148 @@
+// The article as an A4 PDF of raster pages: laid out off-screen at a fixed width, cut where
+// blocks are best kept whole, captured in tall slices and assembled page by page.
+import { jsPDF } from 'jspdf';
+import { breathe } from './breathe';
+import { canvasHasContent, captureElement } from './capture';
+import {
+  breakCandidates,
+  JPEG_QUALITY,
+  layoutWidth,
+  PAGE_IMAGE_WIDTH,
+  PAGE_IMAGE_X,
+  PAGE_IMAGE_Y,
+  pageContentHeight,
+  pageCopies,
+  pageRanges,
+  PDF_CAPTURE_SCALE,
+  PDF_PAGE_HEIGHT,
+  PDF_PAGE_WIDTH,
+  SLICE_HEIGHT,
+  sliceTops,
+  type BlockBox,
+  type PageRange,
+} from './pdfLayout';
+import { saveBinaryFile } from './save';
+
+const KEEP_TOGETHER_CLASSES = ['math-block', 'katex-display', 'mermaid-block', 'table-wrap'];
+const KEEP_TOGETHER_TAGS = new Set(['TABLE', 'PRE', 'IMG', 'FIGURE']);
+/** Room the capture window gets beside the layout, and its height. */
+const WINDOW_MARGIN = 40;
+const CAPTURE_WINDOW_HEIGHT = 2000;
+/** Extra rows below the layout, so nothing at its foot is cut. */
+const FOOT_ROOM = 8;
+
+function isKeepTogether(block: Element): boolean {
+  return (
+    KEEP_TOGETHER_CLASSES.some((name) => block.classList.contains(name)) ||
+    KEEP_TOGETHER_TAGS.has(block.tagName.toUpperCase()) ||
+    block.querySelector('img, figure, svg') !== null
+  );
+}
+
+/** An off-screen white column `width` px wide holding a copy of the article. */
+function layoutColumn(article: HTMLElement, width: number): HTMLDivElement {
+  const column = document.createElement('div');
+  column.style.cssText = `width:${width}px;padding:0;background:#fff;position:absolute;left:-99999px;top:0`;
+  column.append(article.cloneNode(true));
+  document.body.append(column);
+  return column;
+}
+
+/** Break candidates and total height of the article laid out at `width`. */
+function measure(article: HTMLElement, width: number, pageHeight: number) {
+  const column = layoutColumn(article, width);
+  try {
+    const copy = column.firstElementChild!;
+    const origin = column.getBoundingClientRect().top;
+    const blocks: BlockBox[] = Array.from(copy.children, (block) => {
+      const box = block.getBoundingClientRect();
+      return { top: box.top - origin, height: box.height, keepTogether: isKeepTogether(block) };
+    });
+    return {
+      candidates: breakCandidates(blocks, pageHeight),
+      total: column.scrollHeight + FOOT_ROOM,
+    };
+  } finally {
+    column.remove();
+  }
+}
+
+async function captureSlices(article: HTMLElement, width: number, total: number) {
+  const column = layoutColumn(article, width);
+  const slices: HTMLCanvasElement[] = [];
+  try {
+    for (const y of sliceTops(total)) {
+      const slice = await captureElement(column, {
+        x: 0,
+        y,
+        width,
+        height: Math.min(SLICE_HEIGHT, total - y),
+        scale: PDF_CAPTURE_SCALE,
+        windowWidth: width + WINDOW_MARGIN,
+        windowHeight: CAPTURE_WINDOW_HEIGHT,
+      });
+      if (!canvasHasContent(slice)) throw new Error(`blank chunk at ${y}`);
+      slices.push(slice);
+      await breathe();
+    }
+  } finally {
+    column.remove();
+  }
+  return slices;
+}
+
+function pageCanvas(page: PageRange, slices: HTMLCanvasElement[], width: number) {
+  const scale = PDF_CAPTURE_SCALE;
+  const canvas = document.createElement('canvas');
+  canvas.width = scale * width;
+  canvas.height = Math.ceil(scale * (page.end - page.start));
+  const context = canvas.getContext('2d');
+  if (!context) throw new Error('no 2d canvas');
+  context.fillStyle = '#fff';
+  context.fillRect(0, 0, canvas.width, canvas.height);
+  for (const copy of pageCopies(page, slices.length)) {
+    const slice = slices[copy.slice];
+    const { sourceRow, targetRow, rows } = copy;
+    context.drawImage(slice, 0, sourceRow, slice.width, rows, 0, targetRow, slice.width, rows);
+  }
+  return canvas;
+}
+
+function jpegBytes(canvas: HTMLCanvasElement): Promise<Uint8Array> {
+  return new Promise((resolve, reject) => {
+    canvas.toBlob(
+      (blob) => {
+        if (!blob) return reject(new Error('page image could not be encoded'));
+        blob.arrayBuffer().then((buffer) => resolve(new Uint8Array(buffer)), reject);
+      },
+      'image/jpeg',
+      JPEG_QUALITY,
+    );
+  });
+}
+
+/** The PDF's bytes for `article` as shown now. */
+export async function renderPdf(article: HTMLElement): Promise<Uint8Array> {
+  const width = layoutWidth(article.getBoundingClientRect().width);
+  const pageHeight = pageContentHeight(width);
+  const { candidates, total } = measure(article, width, pageHeight);
+  const slices = await captureSlices(article, width, total);
+  const format = [PDF_PAGE_WIDTH, PDF_PAGE_HEIGHT];
+  const pdf = new jsPDF({ unit: 'px', format, hotfixes: ['px_scaling'] });
+  const pages = pageRanges(candidates, total, pageHeight);
+  for (const [index, page] of pages.entries()) {
+    if (index > 0) pdf.addPage(format);
+    const height = page.end - page.start;
+    if (height <= 0) continue;
+    const image = await jpegBytes(pageCanvas(page, slices, width));
+    const shownHeight = (height * PAGE_IMAGE_WIDTH) / width;
+    pdf.addImage(image, 'JPEG', PAGE_IMAGE_X, PAGE_IMAGE_Y, PAGE_IMAGE_WIDTH, shownHeight);
+    await breathe();
+  }
+  return new Uint8Array(pdf.output('arraybuffer'));
+}
+
+/** Saves the article as `{baseName}.pdf`; false when the user did not save. */
+export async function exportPdfFile(article: HTMLElement, baseName: string): Promise<boolean> {
+  return saveBinaryFile(`${baseName}.pdf`, await renderPdf(article));
+}

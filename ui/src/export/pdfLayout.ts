@@ -1,0 +1,122 @@
+// Geometry of the PDF export: layout width, page height, where pages end, and which rows of
+// which slice make up each page. Pure functions over numbers, so they can be checked alone.
+
+/** A4 at 96 px per inch. */
+export const PDF_PAGE_WIDTH = 794;
+export const PDF_PAGE_HEIGHT = 1123;
+/** Where the page image sits on the PDF page, and how wide it is there. */
+export const PAGE_IMAGE_X = 24;
+export const PAGE_IMAGE_Y = 24;
+export const PAGE_IMAGE_WIDTH = 746;
+/** The layout height that fills one page at the reference width. */
+const REFERENCE_PAGE_HEIGHT = 1075;
+export const MIN_LAYOUT_WIDTH = 620;
+export const MAX_LAYOUT_WIDTH = 1100;
+/** Tallest piece of layout captured at once. */
+export const SLICE_HEIGHT = 9000;
+export const PDF_CAPTURE_SCALE = 2;
+export const JPEG_QUALITY = 0.92;
+
+/** The off-screen layout width for an article shown `shownWidth` px wide. */
+export function layoutWidth(shownWidth: number): number {
+  const width = Math.round(shownWidth);
+  if (width === 0) return PAGE_IMAGE_WIDTH;
+  return Math.min(MAX_LAYOUT_WIDTH, Math.max(MIN_LAYOUT_WIDTH, width));
+}
+
+/** How much layout (px) one page holds at layout width `width`. */
+export function pageContentHeight(width: number): number {
+  return Math.floor((REFERENCE_PAGE_HEIGHT * width) / PAGE_IMAGE_WIDTH);
+}
+
+/** One direct child of the laid-out article. */
+export interface BlockBox {
+  top: number;
+  height: number;
+  /** Tables, code, diagrams, formulas and images: better moved whole to the next page. */
+  keepTogether: boolean;
+}
+
+/**
+ * Tops of keep-together blocks that would run past a page's worth of layout from the
+ * previous candidate, and that start far enough (a tenth of a page) below it.
+ */
+export function breakCandidates(blocks: readonly BlockBox[], pageHeight: number): number[] {
+  const candidates: number[] = [];
+  let lastBreak = 0;
+  for (const { top, height, keepTogether } of blocks) {
+    if (!keepTogether) continue;
+    if (top + height - lastBreak > pageHeight && top - lastBreak > 0.1 * pageHeight) {
+      candidates.push(top);
+      lastBreak = top;
+    }
+  }
+  return candidates;
+}
+
+/** A page: rows [start, end) of the layout. */
+export interface PageRange {
+  start: number;
+  end: number;
+}
+
+/**
+ * Cuts a layout of height `total` into pages of at most `pageHeight`, ending a page early at
+ * a candidate that lies in its second half.
+ */
+export function pageRanges(
+  candidates: readonly number[],
+  total: number,
+  pageHeight: number,
+): PageRange[] {
+  const sorted = [...candidates].sort((a, b) => a - b);
+  const pages: PageRange[] = [];
+  let start = 0;
+  let next = 0;
+  while (start < total - 2) {
+    let end = start + pageHeight;
+    while (next < sorted.length && sorted[next] <= start + 0.5 * pageHeight) next += 1;
+    if (next < sorted.length && sorted[next] < end) end = sorted[next];
+    if (end > total) end = total;
+    pages.push({ start, end });
+    start = end;
+  }
+  if (pages.length === 0) pages.push({ start: 0, end: total });
+  return pages;
+}
+
+/** Tops of the slices that cover a layout of height `total`. */
+export function sliceTops(total: number): number[] {
+  const tops: number[] = [];
+  for (let y = 0; y < total; y += SLICE_HEIGHT) tops.push(y);
+  return tops;
+}
+
+/** One copy from a slice canvas onto a page canvas, in device pixels. */
+export interface SliceCopy {
+  slice: number;
+  sourceRow: number;
+  rows: number;
+  targetRow: number;
+}
+
+/** The copies that assemble one page from the slices (at most two for a page). */
+export function pageCopies(page: PageRange, sliceCount: number): SliceCopy[] {
+  const copies: SliceCopy[] = [];
+  const scale = PDF_CAPTURE_SCALE;
+  for (let c = page.start; c < page.end - 0.5;) {
+    const slice = Math.min(sliceCount - 1, Math.floor(c / SLICE_HEIGHT));
+    const sliceTop = slice * SLICE_HEIGHT;
+    copies.push({
+      slice,
+      sourceRow: Math.round(scale * (c - sliceTop)),
+      rows: Math.round(scale * Math.min(page.end - c, sliceTop + SLICE_HEIGHT - c)),
+      targetRow: Math.round(scale * (c - page.start)),
+    });
+    // Slices cover the whole layout, so the next slice always starts beyond `c`; the guard
+    // only keeps a mismatched count from looping.
+    if (sliceTop + SLICE_HEIGHT <= c) break;
+    c = sliceTop + SLICE_HEIGHT;
+  }
+  return copies;
+}

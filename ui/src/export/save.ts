@@ -1,0 +1,91 @@
+// Every export ends here: the native save dialog and a write through the window shell, or,
+// where there is no shell (or no dialog in it), a browser download.
+import { hostCall, hostErrorText } from '../host';
+
+/** How long a download's object URL stays alive; the web view reads it after the click. */
+export const DOWNLOAD_URL_LIFETIME_MS = 8000;
+
+/** Hands `blob` to the web view as a download named `name`. */
+export function downloadBlob(name: string, blob: Blob): void {
+  const url = URL.createObjectURL(blob);
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  link.style.display = 'none';
+  document.body.append(link);
+  try {
+    link.click();
+  } finally {
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), DOWNLOAD_URL_LIFETIME_MS);
+  }
+}
+
+/** The bytes as base64 text, the form the shell's binary write takes. */
+export async function bytesToBase64(bytes: Uint8Array): Promise<string> {
+  const dataUrl = await new Promise<string>((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(reader.result as string);
+    reader.onerror = () => reject(reader.error ?? new Error('read failed'));
+    reader.readAsDataURL(new Blob([bytes as BlobPart]));
+  });
+  return dataUrl.slice(dataUrl.indexOf(',') + 1);
+}
+
+type Outcome = { kind: 'saved' } | { kind: 'cancelled' } | { kind: 'refused'; error: unknown };
+
+async function saveThroughShell(name: string, write: (path: string) => Promise<unknown>) {
+  let path: string | null;
+  try {
+    path = await hostCall('dialog_save', { defaultPath: name });
+  } catch {
+    // No shell, or a shell without the dialog: the caller falls back to a download.
+    return null;
+  }
+  if (path === null || path === undefined) return { kind: 'cancelled' } as Outcome;
+  try {
+    await write(path);
+    return { kind: 'saved' } as Outcome;
+  } catch (error) {
+    return { kind: 'refused', error } as Outcome;
+  }
+}
+
+/**
+ * Saves through the dialog, or downloads. Answers false when the user cancelled, and also
+ * when the shell refused to write the chosen file: a download there would land where the
+ * user never looks while the page claimed success, so the host's error is shown instead.
+ */
+async function save(
+  name: string,
+  write: (path: string) => Promise<unknown>,
+  asBlob: () => Blob,
+): Promise<boolean> {
+  const outcome = await saveThroughShell(name, write);
+  if (outcome?.kind === 'saved') return true;
+  if (outcome?.kind === 'cancelled') return false;
+  if (outcome?.kind === 'refused') {
+    window.alert(hostErrorText(outcome.error));
+    return false;
+  }
+  downloadBlob(name, asBlob());
+  return true;
+}
+
+/** Saves bytes under the proposed file name `name`; false when not saved. */
+export function saveBinaryFile(name: string, bytes: Uint8Array): Promise<boolean> {
+  return save(
+    name,
+    async (path) => hostCall('fs_write_file', { path, base64: await bytesToBase64(bytes) }),
+    () => new Blob([bytes as BlobPart]),
+  );
+}
+
+/** Saves text as UTF-8 under the proposed file name `name`; false when not saved. */
+export function saveTextFile(name: string, text: string, mediaType: string): Promise<boolean> {
+  return save(
+    name,
+    (path) => hostCall('fs_write_text_file', { path, text }),
+    () => new Blob([text], { type: mediaType }),
+  );
+}

@@ -1,0 +1,17 @@
+/**
+ * The text of every style rule the page can read, sheet after sheet in document order. Sheets
+ * whose rules are not readable (another origin) are left out.
+ */
+export function collectStyles(doc: Document = document): string {
+  const texts: string[] = [];
+  for (const sheet of Array.from(doc.styleSheets)) {
+    let rules: CSSRuleList;
+    try {
+      rules = sheet.cssRules;
+    } catch {
+      continue;
+    }
+    texts.push(Array.from(rules, (rule) => rule.cssText).join('\n'));
+  }
+  return texts.join('');
+}
