@@ -28,6 +28,7 @@ import { useDrops } from './useDrops';
 import { useHostEvents } from './useHostEvents';
 import { useKeyboard } from './useKeyboard';
 import { usePendingOpen } from './usePendingOpen';
+import { FILLED_MARK, RELOAD_MARK } from './timelineMarks';
 import { useScrollSpy } from './useScrollSpy';
 import { nextViewMode, type ViewMode } from './viewMode';
 import { windowTitle } from './windowTitle';
@@ -131,6 +132,7 @@ export function App() {
   }, []);
 
   const reload = useCallback(async (path: string, current: MarkdownFile) => {
+    performance.mark(RELOAD_MARK);
     const place = noteReaderPlace();
     let record = current;
     try {
@@ -148,6 +150,7 @@ export function App() {
   // Enrichment changes heights (diagrams, images), so the place is restored once more when the
   // re-read document is fully filled.
   const onArticleFilled = useCallback((result: RenderResult) => {
+    performance.mark(FILLED_MARK);
     const pending = pendingRestore.current;
     if (!pending || result === pending.shownResult) return;
     pendingRestore.current = null;
