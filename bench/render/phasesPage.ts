@@ -1,7 +1,7 @@
-import { markCallouts } from '../../ui/src/render/calloutMarkers';
 import { hasUnclosedFence } from '../../ui/src/render/fenceCheck';
 import { splitFrontMatter } from '../../ui/src/render/frontMatter';
 import { markdownParser } from '../../ui/src/render/parser';
+import { newRenderState, parseOptions } from '../../ui/src/render/renderState';
 import { sanitizeHtml } from '../../ui/src/render/sanitize';
 
 declare global {
@@ -21,10 +21,10 @@ window.skvoPhases = (text) => {
     return result;
   };
   const { body } = step('front matter', () => splitFrontMatter(text));
-  const prepared = step('callout markers', () => markCallouts(body));
-  step('fence check', () => hasUnclosedFence(prepared));
-  const html = step('parse + render', () => markdownParser().parse(prepared, { async: false }));
-  step('sanitise', () => sanitizeHtml(html));
+  step('fence check', () => hasUnclosedFence(body));
+  const state = newRenderState();
+  const html = step('parse + render', () => markdownParser().parse(body, parseOptions(state)));
+  step('sanitise', () => sanitizeHtml(html, state.diagrams));
   times['output bytes'] = html.length;
   return times;
 };

@@ -2,7 +2,7 @@
 // Chromium and prints the medians. Pass --profile to also print where the renderer spends
 // its time on the 1 MB document, or --webkit to time it in WebKitGTK instead (webkit.mjs).
 import { openChromiumBenchPage } from './chromiumBenchPage.mjs';
-import { generateCorpus, withoutBlankLines } from './generateCorpus.mjs';
+import { generateCorpus, withoutBlankLines } from '../../ui/src/testSupport/generateCorpus.mjs';
 import { printProfile } from './profile.mjs';
 
 if (process.argv.includes('--webkit')) {

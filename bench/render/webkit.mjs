@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { bundleForPage } from '../../e2e/browser/bundleForPage.mjs';
 import { openChromiumBenchPage } from './chromiumBenchPage.mjs';
-import { generateCorpus, withoutBlankLines } from './generateCorpus.mjs';
+import { generateCorpus, withoutBlankLines } from '../../ui/src/testSupport/generateCorpus.mjs';
 
 const here = new URL('.', import.meta.url).pathname;
 const before = process.argv.includes('--before');

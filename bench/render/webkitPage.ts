@@ -1,11 +1,9 @@
 import { Marked } from 'marked';
-import { markCallouts } from '../../ui/src/render/calloutMarkers';
-import { resetDiagrams } from '../../ui/src/render/codeBlocks';
 import { hasUnclosedFence } from '../../ui/src/render/fenceCheck';
 import { splitFrontMatter } from '../../ui/src/render/frontMatter';
-import { resetHeadings } from '../../ui/src/render/headings';
 import { renderMarkdown } from '../../ui/src/render/index';
 import { createMarkdownParser } from '../../ui/src/render/parser';
+import { newRenderState, parseOptions } from '../../ui/src/render/renderState';
 import { sanitizeHtml } from '../../ui/src/render/sanitize';
 import { outcomeParser } from '../../ui/src/render/testSupport/parseOutcome';
 
@@ -36,11 +34,10 @@ let markedLexing: Marked | undefined;
 // the sticky rules, measured in the same page.
 function renderWithMarkedLexing(text: string): string {
   markedLexing ??= createMarkdownParser('plain');
-  resetDiagrams();
-  resetHeadings();
-  const prepared = markCallouts(splitFrontMatter(text).body);
-  hasUnclosedFence(prepared);
-  return sanitizeHtml(markedLexing.parse(prepared, { async: false }));
+  const state = newRenderState();
+  const { body } = splitFrontMatter(text);
+  hasUnclosedFence(body);
+  return sanitizeHtml(markedLexing.parse(body, parseOptions(state)), state.diagrams);
 }
 
 const WORK: Record<Kind, (text: string) => unknown> = {
@@ -72,7 +69,7 @@ window.skvoTime = async (kind, size, runs) => {
 
 // The differential test runs in Node; this repeats its comparison in the engine measured.
 window.skvoSameOutput = (size) => {
-  const text = markCallouts(window.SKVO_CORPUS[size]);
+  const text = window.SKVO_CORPUS[size];
   const outputs = [createMarkdownParser('plain'), createMarkdownParser('sticky')].map((marked) =>
     JSON.stringify(outcomeParser(marked)(text)),
   );

@@ -1,4 +1,5 @@
 import type { RendererObject, Tokens } from 'marked';
+import { balancedMarkup } from './balancedMarkup';
 import { CALLOUT_KINDS, CALLOUT_PLACEHOLDER, FALLBACK_CALLOUT_ICON } from './calloutKinds';
 
 const PLACEHOLDER_HEAD = new RegExp(`^${CALLOUT_PLACEHOLDER}(\\w+)\\|`, 'u');
@@ -21,7 +22,8 @@ export const calloutRenderer: RendererObject = {
     const icon = Object.hasOwn(CALLOUT_KINDS, kind)
       ? CALLOUT_KINDS[kind].icon
       : FALLBACK_CALLOUT_ICON;
-    const title = heading.slice(match[0].length);
+    // Raw HTML in the title must neither swallow the body nor close the title early.
+    const title = balancedMarkup(heading.slice(match[0].length));
     const body = this.parser.parse(token.tokens.slice(1));
     return (
       `<div class="callout callout-${kind}"><div class="callout-title">${icon} ${title}</div>` +

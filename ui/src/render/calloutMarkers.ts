@@ -1,82 +1,49 @@
+import { Tokenizer, type TokenizerObject, type Tokens } from 'marked';
 import { CALLOUT_KINDS, CALLOUT_PLACEHOLDER } from './calloutKinds';
 
-const MARKER = /^>[ ]?\[!(NOTE|TIP|WARNING|CAUTION|IMPORTANT)\][ \t]*(.*)$/i;
-const QUOTE_LEVEL = /^ {0,3}>[ \t]?/;
-// List markers are skipped so that a fence opened on a list item's first line is seen.
-const FENCE_OPEN = /^\s*(?:(?:[-+*]|\d{1,9}[.)])[ \t]+)*(`{3,}|~{3,})(.*)$/;
-const FENCE_CLOSE = /^\s*(`{3,}|~{3,})[ \t]*$/;
-const LINE_BREAK = /\r?\n/;
+const MARKER = /^>[ ]?\[!(NOTE|TIP|WARNING|CAUTION|IMPORTANT)\][ \t]*([^\n]*)/i;
+const QUOTE_LINE = /^ {0,3}>/;
 
-interface OpenFence {
-  char: string;
-  length: number;
-  quoteDepth: number;
-}
-
-function stripQuotes(line: string, maxDepth: number): { depth: number; rest: string } {
-  let depth = 0;
-  let rest = line;
-  while (depth < maxDepth) {
-    const match = QUOTE_LEVEL.exec(rest);
-    if (!match) break;
-    rest = rest.slice(match[0].length);
-    depth++;
-  }
-  return { depth, rest };
-}
-
-function openingFence(content: string): { char: string; length: number } | null {
-  const match = FENCE_OPEN.exec(content);
-  if (!match) return null;
-  const run = match[1];
-  // A backtick fence may not carry a backtick in its info string.
-  if (run[0] === '`' && match[2].includes('`')) return null;
-  return { char: run[0], length: run.length };
-}
-
-function closesFence(content: string, fence: OpenFence): boolean {
-  const match = FENCE_CLOSE.exec(content);
-  return match !== null && match[1][0] === fence.char && match[1].length >= fence.length;
-}
-
-function rewriteMarker(line: string): string | null {
-  const match = MARKER.exec(line);
-  if (!match) return null;
-  const kind = match[1].toUpperCase();
-  const title = match[2].trim() || CALLOUT_KINDS[kind.toLowerCase()].label;
-  // The empty quote line keeps the quote's next lines out of the placeholder's paragraph.
-  return `> ${CALLOUT_PLACEHOLDER}${kind}|${title}\n>`;
+function placeholderLine(marker: RegExpExecArray): string {
+  const kind = marker[1].toUpperCase();
+  const title = marker[2].trim() || CALLOUT_KINDS[kind.toLowerCase()].label;
+  return `> ${CALLOUT_PLACEHOLDER}${kind}|${title}`;
 }
 
 /**
- * Rewrites callout marker lines into placeholders before parsing. Lines inside fenced code
- * stay as written, so a code sample that shows callout syntax shows exactly that.
+ * The quote with its marker line turned into a placeholder paragraph of its own. The empty
+ * quote line after it keeps the next lines out of that paragraph; lines that continued the
+ * marker's paragraph lazily, without ">", get one so that they stay in the quote.
  */
-export function markCallouts(body: string): string {
-  if (!body.includes('[!')) return body;
-  const lines = body.split(LINE_BREAK);
-  const lineEnd = body.includes('\r\n') ? '\r\n' : '\n';
-  let fence: OpenFence | null = null;
-  let changed = false;
-  for (let i = 0; i < lines.length; i++) {
-    const line = lines[i];
-    if (fence) {
-      const { depth, rest } = stripQuotes(line, fence.quoteDepth);
-      if (depth >= fence.quoteDepth) {
-        if (closesFence(rest, fence)) fence = null;
-        continue;
-      }
-      // The quote holding the fence has ended, and the fence with it.
-      fence = null;
-    }
-    const rewritten = rewriteMarker(line);
-    if (rewritten !== null) {
-      lines[i] = rewritten;
-      changed = true;
-    }
-    const { depth, rest } = stripQuotes(line, Infinity);
-    const opened = openingFence(rest);
-    if (opened) fence = { ...opened, quoteDepth: depth };
-  }
-  return changed ? lines.join(lineEnd) : body;
+function rewriteQuote(quote: string, marker: RegExpExecArray): { text: string; grown: number } {
+  const lines = quote.split('\n');
+  let lazy = 1;
+  while (lazy < lines.length && lines[lazy] !== '' && !QUOTE_LINE.test(lines[lazy])) lazy++;
+  const head = [placeholderLine(marker), '>', ...lines.slice(1, lazy).map((line) => `> ${line}`)];
+  const text = [...head, ...lines.slice(lazy)].join('\n');
+  const original = lines.slice(0, lazy).join('\n');
+  return { text, grown: head.join('\n').length - original.length };
 }
+
+/**
+ * Turns a quote that opens with a callout marker line into a quote that opens with the
+ * callout placeholder. Working inside marked's own block lexing means that only a real quote
+ * at the top of the document is considered: a marker in code, in an HTML block, further down
+ * a quote or in a nested quote stays exactly as written.
+ */
+export const calloutTokenizer: TokenizerObject = {
+  blockquote(this: Tokenizer, src: string): Tokens.Blockquote | undefined | false {
+    const state = this.lexer.state;
+    if (!state.top || state.inBlockquote || !src.startsWith('>')) return false;
+    const marker = MARKER.exec(src);
+    if (!marker) return false;
+    const extent = this.rules.block.blockquote.exec(src);
+    if (!extent) return false;
+    const { text, grown } = rewriteQuote(extent[0], marker);
+    const token = Tokenizer.prototype.blockquote.call(this, text + src.slice(extent[0].length));
+    if (!token) return false;
+    // The lexer moves on by the length of the source the token stands for.
+    token.raw = src.slice(0, token.raw.length - grown);
+    return token;
+  },
+};

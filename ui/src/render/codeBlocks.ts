@@ -1,26 +1,7 @@
 import hljs from 'highlight.js/lib/common';
 import type { RendererObject, Tokens } from 'marked';
 import { escapeAttribute, escapeHtml } from './escapeHtml';
-
-export interface DiagramEntry {
-  code: string;
-}
-
-// Filled by the latest render; the enrichment reads it after the HTML is in the page.
-let diagrams: DiagramEntry[] = [];
-
-export function resetDiagrams(): void {
-  diagrams = [];
-}
-
-export function diagramCount(): number {
-  return diagrams.length;
-}
-
-/** The source of the Mermaid block with this index in the most recent render. */
-export function diagramSource(index: number): string | undefined {
-  return diagrams[index]?.code;
-}
+import { renderStateOf } from './renderState';
 
 const FIRST_WORD = /^\S*/;
 
@@ -33,9 +14,9 @@ function highlight(code: string, word: string): string {
   }
 }
 
-function mermaidPlaceholder(source: string): string {
+function mermaidPlaceholder(source: string, diagrams: string[]): string {
   const index = diagrams.length;
-  diagrams.push({ code: source });
+  diagrams.push(source);
   return (
     `<div class="mermaid-block" data-mermaid="${index}" data-src="${escapeAttribute(source)}">` +
     '<div class="mermaid-loading">图表渲染中…</div></div>'
@@ -45,7 +26,8 @@ function mermaidPlaceholder(source: string): string {
 export const codeBlockRenderer: RendererObject = {
   code({ text, lang }: Tokens.Code): string {
     const info = lang ?? '';
-    if (info === 'mermaid') return mermaidPlaceholder(text);
+    if (info === 'mermaid')
+      return mermaidPlaceholder(text, renderStateOf(this.parser.options).diagrams);
     const word = FIRST_WORD.exec(info)?.[0] ?? '';
     const label = escapeHtml(word || 'text');
     return (

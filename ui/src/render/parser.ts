@@ -2,6 +2,7 @@ import { type Hooks, Lexer, Marked } from 'marked';
 import markedFootnote from 'marked-footnote';
 import { lexWithStickyRules } from './anchoredRules';
 import { calloutRenderer } from './calloutBoxes';
+import { calloutTokenizer } from './calloutMarkers';
 import { codeBlockRenderer } from './codeBlocks';
 import { headingRenderer } from './headings';
 import { mathBlock, mathInline } from './math';
@@ -17,6 +18,7 @@ export function createMarkdownParser(lexing: Lexing = 'sticky'): Marked {
   marked.use(markedFootnote());
   marked.use({ extensions: [mathBlock, mathInline] });
   marked.use({ renderer: { ...codeBlockRenderer, ...headingRenderer, ...calloutRenderer } });
+  marked.use({ tokenizer: calloutTokenizer });
   if (lexing === 'sticky') {
     marked.use({
       hooks: {

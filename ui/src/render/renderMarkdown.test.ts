@@ -1,5 +1,7 @@
-import { describe, expect, it } from 'vitest';
+import katex from 'katex';
+import { describe, expect, it, vi } from 'vitest';
 import { diagramSource, renderMarkdown } from './index';
+import { markdownParser } from './parser';
 
 const FENCE_WARNING = '检测到未闭合的代码围栏（```），已按文档末尾闭合处理';
 const FRONT_MATTER_NOTE = '检测到 Front Matter，已折叠显示';
@@ -27,7 +29,14 @@ describe('renderMarkdown', () => {
       ['CRLF delimiters', '---\r\ntitle: A\r\n---\r\nBody', { title: 'A' }, 'title: A', true],
       ['an empty block', '---\n\n---\nBody', null, '', false],
       ['invalid YAML', '---\na: [\n---\nBody', null, 'a: [', false],
-      ['two documents', '---\na: 1\n---\nb: 2\n---\nBody', { a: 1 }, 'a: 1', true],
+      [
+        'a block ending at the first delimiter',
+        '---\na: 1\n---\nb: 2\n---\nBody',
+        { a: 1 },
+        'a: 1',
+        true,
+      ],
+      ['two YAML documents', '---\na: 1\n...\nb: 2\n---\nBody', null, 'a: 1\n...\nb: 2', false],
       ['a falsy scalar', '---\n0\n---\nBody', 0, '0', false],
       ['a list', '---\n- x\n---\nBody', ['x'], '- x', true],
     ])('%s', async (_name, text, data, raw, noted) => {
@@ -61,6 +70,15 @@ describe('renderMarkdown', () => {
       ['> [!CAUTION]\t  Hot  \n> x', 'caution', '⛔ Hot', '<p>x</p>'],
       ['> [!important] Q&A\n> x', 'important', '❗ Q&amp;A', '<p>x</p>'],
       ['> [!NOTE] A\n> first\n> second', 'note', 'ℹ️ A', '<p>first\nsecond</p>'],
+      ['> [!NOTE]\nBody lazy.', 'note', 'ℹ️ Note', '<p>Body lazy.</p>'],
+      [
+        '> [!TIP] T\nlazy one\nlazy two\n> quoted',
+        'tip',
+        '💡 T',
+        '<p>lazy one\nlazy two\nquoted</p>',
+      ],
+      ['> [!NOTE] <div>x\n> Body', 'note', 'ℹ️ <div>x</div>', '<p>Body</p>'],
+      ['> [!NOTE] a </div> b\n> Body', 'note', 'ℹ️ a  b', '<p>Body</p>'],
     ])('%j', async (text, kind, title, body) => {
       const box = fragment((await renderMarkdown(text)).html).firstElementChild!;
       expect(box.className).toBe(`callout callout-${kind}`);
@@ -74,18 +92,32 @@ describe('renderMarkdown', () => {
       expect(html).toContain('[!NOTE]');
     });
 
-    it('shows callout syntax inside fenced code as written', async () => {
-      for (const fence of ['```md', '~~~', '> ```', '- ```']) {
-        const closing = fence.replace(/md$/, '').replace('- ', '  ');
-        const { html } = await renderMarkdown(`${fence}\n> [!NOTE] Title\n${closing}\n`);
-        expect(html, fence).not.toContain('CALLOUT');
-        expect(html, fence).toContain('[!NOTE] Title');
-      }
+    // A marker that does not start a callout is shown as written, never as the placeholder.
+    it.each([
+      ['in fenced code', '```md\n> [!NOTE] Title\n```'],
+      ['in tilde-fenced code', '~~~\n> [!NOTE] Title\n~~~'],
+      ['in fenced code in a quote', '> ```\n> [!NOTE] Title\n> ```'],
+      ['in fenced code in a list item', '- ```\n  > [!NOTE] Title\n  ```'],
+      ['in indented code', '    > [!NOTE] Title'],
+      ['after the first paragraph of a quote', '> intro\n>\n> [!NOTE] Title'],
+      ['in an HTML block', '<div>\n> [!NOTE] Title\n</div>'],
+      ['in a nested quote', '> > [!NOTE] Title\n> > Body'],
+    ])('leaves a marker %s as written', async (_name, text) => {
+      const root = fragment((await renderMarkdown(text)).html);
+      expect(root.querySelector('.callout')).toBeNull();
+      expect(root.textContent).not.toContain('CALLOUT');
+      expect(root.textContent).toContain('[!NOTE] Title');
     });
 
-    it('still rewrites markers after a closed fence', async () => {
-      const { html } = await renderMarkdown('```\ncode\n```\n\n> [!TIP]\n> x');
-      expect(html).toContain('class="callout callout-tip"');
+    it.each([
+      ['a closed fence', '```\ncode\n```\n\n> [!TIP]\n> x'],
+      ['an indented line of backticks', '    ```\n> [!TIP]\n> x'],
+      ['a fence left open in a list item', '- a\n  ```\n  code\n\n> [!TIP]\n> x'],
+      ['a fence indented four spaces in a list item', '- a\n\n      ```\n\n> [!TIP]\n> x'],
+    ])('forms a callout after %s', async (_name, text) => {
+      const { html } = await renderMarkdown(text);
+      expect(html).toContain('<div class="callout callout-tip"><div class="callout-title">💡 Tip');
+      expect(html).not.toContain('CALLOUT');
     });
 
     it('renders inline markup in the title', async () => {
@@ -144,6 +176,7 @@ describe('renderMarkdown', () => {
       ['```Mermaid\ngraph TD\n```', 'Mermaid', 'hljs language-Mermaid', false],
       ['```mermaid title\ngraph TD\n```', 'mermaid', 'hljs language-mermaid', false],
       ['    indented <code>', 'text', 'hljs language-', false],
+      ['```a"b<c\nx\n```', 'a"b<c', 'hljs language-a"b<c', false],
     ])('%j', async (text, label, codeClass, highlighted) => {
       const block = fragment((await renderMarkdown(text)).html).querySelector('.code-block')!;
       expect(block.querySelector('.code-header > span')!.textContent).toBe(label);
@@ -178,6 +211,33 @@ describe('renderMarkdown', () => {
       expect(diagramSource(2)).toBeUndefined();
     });
 
+    it.each([
+      ['a flowchart', 'graph TD\nA-->B'],
+      ['a state diagram', 'stateDiagram-v2\n[*] --> Still\nStill --> [*]'],
+      ['a sequence diagram', 'sequenceDiagram\nAlice-->>Bob: Hi <b>&amp;</b>\nBob--xAlice: "ok"'],
+      ['a closing bracket before ">"', 'graph LR\nA[x]>B'],
+    ])('keeps the exact source of %s in data-src', async (_name, source) => {
+      const { html } = await renderMarkdown(`\`\`\`mermaid\n${source}\n\`\`\``);
+      const block = fragment(html).querySelector('.mermaid-block')!;
+      expect(block.getAttribute('data-src')).toBe(source);
+      expect(diagramSource(0)).toBe(source);
+    });
+
+    it('still drops such a value from a placeholder the document writes itself', async () => {
+      const { html } = await renderMarkdown('<div class="mermaid-block" data-src="a-->b"></div>');
+      expect(fragment(html).querySelector('.mermaid-block')!.hasAttribute('data-src')).toBe(false);
+    });
+
+    it('keeps the sources of the last finished render', async () => {
+      await renderMarkdown('```mermaid\ngraph TD\n```');
+      const parse = vi.spyOn(markdownParser(), 'parse').mockImplementation(() => {
+        throw new Error('broken');
+      });
+      await expect(renderMarkdown('```mermaid\npie\n```')).rejects.toThrow('broken');
+      parse.mockRestore();
+      expect(diagramSource(0)).toBe('graph TD');
+    });
+
     it('empties the registry on the next render', async () => {
       await renderMarkdown('```mermaid\ngraph TD\n```');
       const result = await renderMarkdown('no diagrams');
@@ -200,6 +260,20 @@ describe('renderMarkdown', () => {
       expect(result.headings.map((h) => h.id)).toEqual(ids);
       const rendered = [...fragment(result.html).querySelectorAll('h1, h2')];
       expect(rendered.map((h) => h.id)).toEqual(ids);
+    });
+
+    it.each([
+      [
+        '## Use **bold** and `code` &amp; more',
+        'Use bold and code & more',
+        'use-bold-and-code-more',
+      ],
+      ['## The $O(n)$ algorithm', 'The O(n) algorithm', 'the-on-algorithm'],
+      ['## $x^2$ and $y$', 'x2 and y', 'x2-and-y'],
+    ])('takes the entry text and id of %j from its visible text', async (text, plain, id) => {
+      const result = await renderMarkdown(text);
+      expect(result.headings).toEqual([{ level: 2, text: plain, id }]);
+      expect(fragment(result.html).querySelector('h2')!.id).toBe(id);
     });
 
     it('renders inline markup and records the plain text', async () => {
@@ -264,6 +338,28 @@ describe('renderMarkdown', () => {
       }
     });
 
+    it.each([
+      ['x^2'],
+      ['\\frac{a}{b}'],
+      ['a<b \\& c>d'],
+      ['\\text{<b>--></b>}'],
+      ['\\begin{matrix}a & b \\\\ c & d\\end{matrix}'],
+    ])('keeps the MathML of %j as KaTeX wrote it', async (tex) => {
+      const ours = fragment((await renderMarkdown(`$${tex}$`)).html).querySelector('.katex-mathml');
+      const theirs = fragment(katex.renderToString(tex, { throwOnError: false, strict: false }));
+      expect(ours!.innerHTML).toBe(theirs.querySelector('.katex-mathml')!.innerHTML);
+      expect(ours!.querySelector('semantics > annotation')!.textContent).toBe(tex);
+    });
+
+    it('allows semantics and annotation only where KaTeX writes them', async () => {
+      const text =
+        '<math><semantics><mi>x</mi><annotation encoding="application/x-tex">x</annotation>' +
+        '</semantics></math>';
+      const root = fragment((await renderMarkdown(text)).html);
+      expect(root.querySelector('math')).not.toBeNull();
+      expect(root.querySelector('semantics, annotation')).toBeNull();
+    });
+
     it('shows TeX errors in place without a diagnostic', async () => {
       const result = await renderMarkdown('$\\frac{$ and $$\n\\badmacro\n$$');
       expect(result.html).toContain('katex-error');
@@ -320,6 +416,83 @@ describe('renderMarkdown', () => {
       const image = root.querySelector('img')!;
       expect(image.getAttributeNames().sort()).toEqual(['data-extra', 'src']);
       expect(root.innerHTML).not.toContain('javascript:');
+    });
+
+    // Only img[src] may name an image to fetch: the enrichment decides whether it loads.
+    it.each([
+      ['img srcset', '<img src="a.png" srcset="https://e.test/1.png 2x">', 'img[src="a.png"]'],
+      [
+        'picture source',
+        '<picture><source srcset="https://e.test/2.webp"><img src="b.png"></picture>',
+        'picture > img[src="b.png"]',
+      ],
+      ['SVG image href', '<svg><image href="https://e.test/3.png"/></svg>', 'svg image'],
+      [
+        'SVG image xlink:href',
+        '<svg><image xlink:href="https://e.test/4.png"/></svg>',
+        'svg image',
+      ],
+      [
+        'SVG feImage',
+        '<svg><filter id="f"><feImage href="https://e.test/5.png"/></filter></svg>',
+        'svg filter',
+      ],
+      [
+        'image input',
+        '<input type="image" src="https://e.test/6.png" alt="go">',
+        'input[alt="go"]',
+      ],
+      [
+        'table background',
+        '<table background="https://e.test/7.png"><tr><td>x</td></tr></table>',
+        'td',
+      ],
+      [
+        'cell background',
+        '<table><tr><td background="https://e.test/8.png">x</td></tr></table>',
+        'td',
+      ],
+      ['video poster', '<video poster="https://e.test/9.png"></video>', 'video'],
+      [
+        'style url()',
+        '<p style="color: red; background: url(https://e.test/10.png)">x</p>',
+        'p[style*="red"]',
+      ],
+      [
+        'style image-set()',
+        '<p style="background-image: image-set(\'https://e.test/11.png\' 1x)">x</p>',
+        'p',
+      ],
+      [
+        'style custom property',
+        '<p style="--i: url(https://e.test/12.png); color: blue">x</p>',
+        'p[style*="blue"]',
+      ],
+      [
+        'style escaped url',
+        '<p style="background-image: \\75rl(https://e.test/13.png)">x</p>',
+        'p',
+      ],
+      [
+        'SVG mask',
+        '<svg><rect mask="url(https://e.test/14.svg#m)" fill="url(#g)"/></svg>',
+        'rect[fill="url(#g)"]',
+      ],
+    ])('removes the remote load of %s and keeps the element', async (_name, text, kept) => {
+      const root = fragment((await renderMarkdown(text)).html);
+      expect(root.querySelector(kept)).not.toBeNull();
+      const values = [...root.querySelectorAll('*')].flatMap((e) =>
+        [...e.attributes].map((a) => `${e.localName}[${a.name}]=${a.value}`),
+      );
+      expect(values.filter((v) => v.includes('e.test'))).toEqual([]);
+    });
+
+    it('keeps embedded SVG pictures and local images', async () => {
+      const text =
+        '<svg><image href="data:image/png;base64,AAAA"/></svg><img src="pics/a.png" alt="a">';
+      const root = fragment((await renderMarkdown(text)).html);
+      expect(root.querySelector('image')!.getAttribute('href')).toBe('data:image/png;base64,AAAA');
+      expect(root.querySelector('img')!.getAttribute('src')).toBe('pics/a.png');
     });
 
     it('keeps disabled task-list checkboxes', async () => {

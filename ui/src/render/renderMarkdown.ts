@@ -1,9 +1,8 @@
 import { hasUnclosedFence } from './fenceCheck';
-import { markCallouts } from './calloutMarkers';
-import { diagramCount, resetDiagrams } from './codeBlocks';
+import { publishDiagrams } from './diagramRegistry';
 import { splitFrontMatter } from './frontMatter';
-import { collectedHeadings, resetHeadings } from './headings';
 import { markdownParser } from './parser';
+import { newRenderState, parseOptions } from './renderState';
 import { sanitizeHtml } from './sanitize';
 import type { Diagnostic, RenderResult } from './types';
 
@@ -14,27 +13,25 @@ function diagramNote(count: number): string {
   return `包含 ${count} 个 Mermaid 图表，将异步渲染`;
 }
 
-/**
- * Renders one whole document. Everything between the registry reset and the result runs
- * without yielding, so two renders never interleave their registries.
- */
+/** Renders one whole document. */
 export async function renderMarkdown(text: string): Promise<RenderResult> {
   return renderMarkdownSync(text);
 }
 
 export function renderMarkdownSync(text: string): RenderResult {
-  resetDiagrams();
-  resetHeadings();
+  const state = newRenderState();
   const { body, frontMatter } = splitFrontMatter(text);
-  const prepared = markCallouts(body);
-  const unclosedFence = hasUnclosedFence(prepared);
-  const html = sanitizeHtml(markdownParser().parse(prepared, { async: false }));
+  const unclosedFence = hasUnclosedFence(body);
+  const html = sanitizeHtml(markdownParser().parse(body, parseOptions(state)), state.diagrams);
 
-  const mermaidCount = diagramCount();
+  const mermaidCount = state.diagrams.length;
   const diagnostics: Diagnostic[] = [];
   if (unclosedFence) diagnostics.push({ severity: 'warn', message: UNCLOSED_FENCE });
   if (mermaidCount > 0) diagnostics.push({ severity: 'info', message: diagramNote(mermaidCount) });
   if (frontMatter.data) diagnostics.push({ severity: 'info', message: FRONT_MATTER_FOUND });
 
-  return { html, frontMatter, headings: collectedHeadings(), mermaidCount, diagnostics };
+  // Only a finished render replaces the sources; one that threw leaves the viewer showing
+  // the previous result, whose diagrams must still be found.
+  publishDiagrams(state.diagrams);
+  return { html, frontMatter, headings: state.headings, mermaidCount, diagnostics };
 }

@@ -1,6 +1,5 @@
 import type { Marked, TokensList } from 'marked';
-import { resetDiagrams } from '../codeBlocks';
-import { resetHeadings } from '../headings';
+import { newRenderState, parseOptions } from '../renderState';
 
 /** Everything one parse produced, for comparing two ways of parsing the same text. */
 export interface ParseOutcome {
@@ -26,14 +25,12 @@ export function outcomeParser(marked: Marked): (text: string) => ParseOutcome {
     },
   });
   return (text) => {
-    // Heading ids count earlier headings, so each parse starts from empty registries.
-    resetHeadings();
-    resetDiagrams();
     seen.tokens = '';
     seen.links = '';
     let html: string;
     try {
-      html = marked.parse(text, { async: false });
+      // Heading ids count earlier headings, so each parse gets a state of its own.
+      html = marked.parse(text, parseOptions(newRenderState()));
     } catch (error) {
       html = `thrown: ${String(error)}`;
     }

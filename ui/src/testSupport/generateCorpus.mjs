@@ -34,6 +34,16 @@ const DISPLAY_MATH = [
 ];
 const CALLOUTS = ['NOTE', 'TIP', 'WARNING', 'CAUTION', 'IMPORTANT'];
 
+// Counted here rather than with Node's Buffer, so that the file also loads in a page.
+function utf8Length(text) {
+  let bytes = 0;
+  for (const char of text) {
+    const code = char.codePointAt(0);
+    bytes += code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+  }
+  return bytes;
+}
+
 function random(seed) {
   let state = seed >>> 0;
   return () => {
@@ -66,7 +76,7 @@ export function generateCorpus(targetBytes, seed = 42) {
   let footnote = 0;
   const add = (block) => {
     blocks.push(block);
-    size += Buffer.byteLength(block) + 2;
+    size += utf8Length(block) + 2;
   };
   while (size < targetBytes) {
     section++;

@@ -1,0 +1,69 @@
+// The enrichment decides, for every `img[src]`, whether the image may load: local files are
+// resolved through the host and remote ones wait for the reader's consent. Any other place
+// where markup can make the page fetch an image would bypass that decision, so the sanitiser
+// removes those places here and leaves `img[src]` as the one way in.
+
+const SVG_NS = 'http://www.w3.org/2000/svg';
+
+// CSS functions that fetch what they name. Valid declarations are read back in the browser's
+// canonical form, where escapes are already resolved.
+const FETCHING_FUNCTION = /(?:url|image|image-set|src)\(/i;
+// A local paint server or filter reference ("url(#gradient)") fetches nothing.
+const LOCAL_REFERENCE = /url\(\s*(["']?)#[^)"']*\1\s*\)/gi;
+// Values that still hold a variable are kept as written, escapes included; a backslash can
+// then spell a fetching function that only appears once the variable is substituted.
+const UNRESOLVED_ESCAPE = /\\/;
+
+/** Attributes removed wherever they appear: each names an image the page would fetch. */
+export const IMAGE_ATTRIBUTES = ['srcset', 'background', 'poster'];
+
+let scratch: HTMLElement | undefined;
+
+function fetches(value: string): boolean {
+  return FETCHING_FUNCTION.test(value) || UNRESOLVED_ESCAPE.test(value);
+}
+
+/**
+ * The style attribute without the declarations that can fetch something. Custom properties
+ * go too: a `var()` elsewhere could turn one into an image. What could hold a function or
+ * an escape is answered as the browser understood it, so text it did not parse cannot
+ * hide one; anything simpler keeps the author's text.
+ */
+export function styleWithoutFetches(value: string): string {
+  if (!/[(\\]|--/.test(value)) return value;
+  // An element of a document without a browsing context parses CSS but loads nothing.
+  scratch ??= document.implementation.createHTMLDocument('').createElement('div');
+  scratch.setAttribute('style', value);
+  const style = scratch.style;
+  const doomed: string[] = [];
+  for (let i = 0; i < style.length; i++) {
+    const name = style.item(i);
+    if (name.startsWith('--') || fetches(style.getPropertyValue(name))) doomed.push(name);
+  }
+  for (const name of doomed) style.removeProperty(name);
+  return style.cssText;
+}
+
+function isSvgImageSource(element: Element, name: string): boolean {
+  return (
+    element.namespaceURI === SVG_NS &&
+    (element.localName === 'image' || element.localName === 'feImage') &&
+    (name === 'href' || name === 'xlink:href')
+  );
+}
+
+/**
+ * What the sanitiser keeps of one attribute: its value, a cleaned value, or null to remove
+ * it. `name` is lower case.
+ */
+export function withoutRemoteLoad(element: Element, name: string, value: string): string | null {
+  if (name === 'style') return styleWithoutFetches(value);
+  if (element.localName === 'input' && name === 'src') return null;
+  // An embedded picture stays; anything else would be fetched.
+  if (isSvgImageSource(element, name)) return /^\s*data:/i.test(value) ? value : null;
+  // SVG reads its presentation attributes (fill, mask, filter, animated values) as CSS.
+  if (element.namespaceURI === SVG_NS && fetches(value.replace(LOCAL_REFERENCE, ''))) {
+    return null;
+  }
+  return value;
+}
