@@ -1,0 +1,62 @@
+import { appendGroup } from './appendGroup';
+import type { ProgressiveRender } from './progressiveRender';
+
+/** Work done between two frames; the rest of a frame is left to layout, paint and input. */
+const SLICE_MS = 8;
+
+export interface SliceOptions {
+  /** Turns a group's sanitised HTML into content ready to go live (images held back). */
+  prepare: (html: string) => DocumentFragment;
+  /** False once a newer fill owns the target; the insertion then stops where it is. */
+  isCurrent: () => boolean;
+}
+
+function afterNextFrame(): Promise<void> {
+  return new Promise((resolve) => {
+    if (typeof requestAnimationFrame !== 'function') setTimeout(resolve, 0);
+    // A task after the frame, so that the frame is painted before the next slice starts.
+    else requestAnimationFrame(() => setTimeout(resolve, 0));
+  });
+}
+
+function nextChange(render: ProgressiveRender, known: number): Promise<void> {
+  return new Promise((resolve) => {
+    if (render.complete || render.groups.length > known) return resolve();
+    const unsubscribe = render.subscribe(() => {
+      unsubscribe();
+      resolve();
+    });
+  });
+}
+
+/**
+ * Appends the render's groups to `target` in document order, a few milliseconds of work at
+ * a time with a frame painted in between, so the top of the document shows while the rest
+ * is still being rendered and the page keeps answering. Resolves true once the target holds
+ * the whole document, false if a newer fill took over first; rejects when the render fails.
+ */
+export async function insertInSlices(
+  target: Element,
+  render: ProgressiveRender,
+  options: SliceOptions,
+): Promise<boolean> {
+  let next = 0;
+  for (;;) {
+    if (!options.isCurrent()) return false;
+    if (render.complete) {
+      const result = await render.done;
+      if (!options.isCurrent()) return false;
+      if (render.whole) {
+        target.replaceChildren(options.prepare(result.html));
+        return true;
+      }
+    }
+    const started = performance.now();
+    while (next < render.groups.length && performance.now() - started < SLICE_MS) {
+      appendGroup(target, options.prepare(render.groups[next++]));
+    }
+    if (render.complete && next >= render.groups.length) return true;
+    if (next < render.groups.length) await afterNextFrame();
+    else await nextChange(render, next);
+  }
+}

@@ -1,0 +1,136 @@
+import type { RenderResult } from '../types';
+import { assemblerFeed, freshNonce } from './blockwiseRender';
+import type { RenderMessage } from './messages';
+
+/**
+ * How long a document may take before it is shown as source instead. A 1 MB document takes
+ * about a second here in the desktop engine; five times that leaves room for a slow
+ * machine, and is still short enough that a reader facing a hostile file gets an answer
+ * before they conclude that the program has hung.
+ */
+export const RENDER_BUDGET_MS = 5000;
+
+/** The document did not render within the budget. */
+export class RenderOverBudget extends Error {
+  constructor(readonly budgetMs: number) {
+    super(`not rendered within ${budgetMs} ms`);
+  }
+}
+
+/** A render that was overtaken by a newer one or cancelled. */
+export class RenderCancelled extends Error {
+  constructor() {
+    super('render cancelled');
+  }
+}
+
+/**
+ * One document rendered away from the page's thread. Its sanitised groups of top-level
+ * blocks arrive in document order while the rest is still being rendered; `done` gives the
+ * render result, equal to `renderMarkdown`'s for the same text.
+ */
+export interface ProgressiveRender {
+  /** Sanitised groups so far; joined they are the start of the result's HTML. */
+  readonly groups: readonly string[];
+  /** True once every group is in `groups` (or the render failed). */
+  readonly complete: boolean;
+  /**
+   * Set when the groups given out must be dropped and the article filled from the
+   * result's HTML in one piece (markup that no group boundary could contain).
+   */
+  readonly whole: boolean;
+  readonly done: Promise<RenderResult>;
+  /** Calls `listener` after each new group and at completion; answers an unsubscribe. */
+  subscribe(listener: () => void): () => void;
+  cancel(): void;
+}
+
+let idleWorker: Worker | undefined;
+
+function takeWorker(): Worker {
+  const worker =
+    idleWorker ??
+    new Worker(new URL('./renderWorker.ts', import.meta.url), {
+      type: 'module',
+      name: 'skvo-render',
+    });
+  idleWorker = undefined;
+  return worker;
+}
+
+function giveBack(worker: Worker): void {
+  if (idleWorker) worker.terminate();
+  else idleWorker = worker;
+}
+
+/** Whether this page can render away from its thread. */
+export function canRenderOffThread(): boolean {
+  return typeof Worker === 'function';
+}
+
+/** Starts rendering `text` in a worker under the time budget. */
+export function renderProgressively(text: string, budgetMs = RENDER_BUDGET_MS): ProgressiveRender {
+  const nonce = freshNonce();
+  const groups: string[] = [];
+  const listeners = new Set<() => void>();
+  let complete = false;
+  let whole = false;
+  let settle!: { resolve: (r: RenderResult) => void; reject: (e: unknown) => void };
+  const done = new Promise<RenderResult>((resolve, reject) => (settle = { resolve, reject }));
+  // Nobody may be waiting when it fails; the failure is still reported through `done`.
+  done.catch(() => {});
+  const notify = () => listeners.forEach((listener) => listener());
+  const feed = assemblerFeed(nonce, (group) => {
+    groups.push(group);
+    notify();
+  });
+
+  let worker: Worker | undefined = takeWorker();
+  const end = (outcome: { result: RenderResult } | { error: unknown }, reusable: boolean) => {
+    if (!worker) return;
+    clearTimeout(timer);
+    worker.onmessage = null;
+    worker.onerror = null;
+    if (reusable) giveBack(worker);
+    else worker.terminate();
+    worker = undefined;
+    complete = true;
+    if ('result' in outcome) settle.resolve(outcome.result);
+    else settle.reject(outcome.error);
+    notify();
+  };
+  const timer = setTimeout(() => end({ error: new RenderOverBudget(budgetMs) }, false), budgetMs);
+  worker.onmessage = (event: MessageEvent<RenderMessage>) => {
+    try {
+      const finished = feed(event.data);
+      if (!finished) return;
+      if (finished.whole) {
+        whole = true;
+        groups.length = 0;
+        groups.push(finished.last);
+      } else if (finished.last !== '') groups.push(finished.last);
+      end({ result: finished.result }, true);
+    } catch (error) {
+      end({ error }, event.data.kind === 'failed');
+    }
+  };
+  worker.onerror = (event) =>
+    end({ error: new Error(event.message || 'render worker failed') }, false);
+  worker.postMessage({ text, nonce });
+
+  return {
+    groups,
+    get complete() {
+      return complete;
+    },
+    get whole() {
+      return whole;
+    },
+    done,
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+    cancel: () => end({ error: new RenderCancelled() }, false),
+  };
+}
