@@ -5,6 +5,36 @@ import html2canvas, { type Options } from 'html2canvas-pro';
 /** Copies every capture hides: the buttons that only make sense on screen. */
 const COPY_BUTTONS = '.code-copy, .tbl-copy';
 
+function rulesText(sheet: CSSStyleSheet): string | undefined {
+  try {
+    return Array.from(sheet.cssRules, (rule) => rule.cssText).join('\n');
+  } catch {
+    return undefined;
+  }
+}
+
+/**
+ * The capture's copy of the page takes its linked stylesheets as links, which load again
+ * while the copy is already being painted: the capture then shows unstyled content. The
+ * page's own rules, put in place as style elements, apply at once.
+ */
+function inlineStylesheets(clone: Document, source: Document): void {
+  const texts = new Map<string, string>();
+  for (const sheet of Array.from(source.styleSheets)) {
+    const text = sheet.href ? rulesText(sheet) : undefined;
+    if (sheet.href && text !== undefined) texts.set(sheet.href, text);
+  }
+  for (const link of Array.from(
+    clone.querySelectorAll<HTMLLinkElement>('link[rel~="stylesheet"]'),
+  )) {
+    const text = texts.get(link.href);
+    if (text === undefined) continue;
+    const style = clone.createElement('style');
+    style.textContent = text;
+    link.replaceWith(style);
+  }
+}
+
 /** Canvas capture of `element` in the light theme, copy buttons hidden; `options` win. */
 export function captureElement(
   element: HTMLElement,
@@ -15,6 +45,7 @@ export function captureElement(
     logging: false,
     useCORS: true,
     onclone: (clone) => {
+      inlineStylesheets(clone, element.ownerDocument);
       clone.documentElement.removeAttribute('data-theme');
       for (const button of Array.from(clone.querySelectorAll<HTMLElement>(COPY_BUTTONS))) {
         button.style.display = 'none';
