@@ -1,0 +1,79 @@
+// The capture steps in Chromium under the host's policy: picture sizes, blank captures, and
+// that no off-screen container outlives its operation.
+import assert from 'node:assert/strict';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { after, before, describe, it } from 'node:test';
+import { openBuiltPage } from './builtPage.mjs';
+import { requireFromUi } from './uiPackages.mjs';
+
+const { build } = requireFromUi('esbuild');
+
+let opened;
+let dir;
+
+before(async () => {
+  dir = await mkdtemp(join(tmpdir(), 'skvo-capture-page-'));
+  await build({
+    entryPoints: [fileURLToPath(new URL('exportCapturePage.ts', import.meta.url))],
+    bundle: true,
+    format: 'esm',
+    splitting: true,
+    outdir: dir,
+    platform: 'browser',
+    target: 'es2022',
+    nodePaths: [fileURLToPath(new URL('../../ui/node_modules', import.meta.url))],
+    loader: { '.css': 'empty' },
+    define: { 'process.env.NODE_ENV': '"production"' },
+    logLevel: 'warning',
+  });
+  await writeFile(
+    join(dir, 'index.html'),
+    '<!doctype html><html><head><meta charset="utf-8"><title>capture</title>' +
+      '<script type="module" src="/exportCapturePage.js"></script></head><body></body></html>',
+  );
+  opened = await openBuiltPage({ dir });
+  await opened.page.waitForFunction(() => window.skvoCapture !== undefined);
+});
+
+after(async () => {
+  await opened?.close();
+  await rm(dir, { recursive: true, force: true });
+});
+
+const call = (name, ...args) =>
+  opened.page.evaluate(([n, a]) => window.skvoCapture[n](...a), [name, args]);
+
+describe('elementToPng', () => {
+  it('draws a diagram at its view box width clamped to 60..560, plus the frame padding', async () => {
+    // 10 px of padding left and right, 6 px above and below; the diagram stands on the
+    // frame's text baseline, so up to a descender's height of white may follow it.
+    const cases = [
+      [1200, 600, 560, 280],
+      [30, 30, 60, 60],
+      [300, 100, 300, 100],
+    ];
+    for (const [boxWidth, boxHeight, width, height] of cases) {
+      const { w, h } = await call('diagramSize', boxWidth, boxHeight);
+      assert.equal(w, width + 20, `${boxWidth} × ${boxHeight}`);
+      assert.ok(h >= height + 12 && h <= height + 12 + 5, `${boxWidth} × ${boxHeight}: h ${h}`);
+    }
+    assert.equal(await call('leftovers'), 0);
+  });
+
+  it('fails a blank capture and leaves no container behind', async () => {
+    assert.equal(await call('blankCapture'), 'blank capture');
+    assert.equal(await call('leftovers'), 0);
+  });
+});
+
+describe('PDF capture', () => {
+  it('fails on a blank slice and removes its containers', async () => {
+    assert.equal(await call('blankPdf'), 'blank chunk at 0');
+    assert.equal(await call('leftovers'), 0);
+    assert.deepEqual(opened.errors, []);
+    assert.deepEqual(opened.blocked, []);
+  });
+});
