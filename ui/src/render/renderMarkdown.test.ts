@@ -71,6 +71,7 @@ describe('renderMarkdown', () => {
       ['> [!important] Q&A\n> x', 'important', '❗ Q&amp;A', '<p>x</p>'],
       ['> [!NOTE] A\n> first\n> second', 'note', 'ℹ️ A', '<p>first\nsecond</p>'],
       ['> [!NOTE]\nBody lazy.', 'note', 'ℹ️ Note', '<p>Body lazy.</p>'],
+      ['> [!NOTE] A\r\nlazy\r\n> Body', 'note', 'ℹ️ A', '<p>lazy\nBody</p>'],
       [
         '> [!TIP] T\nlazy one\nlazy two\n> quoted',
         'tip',
