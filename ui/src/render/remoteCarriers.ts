@@ -62,7 +62,14 @@ export function withoutRemoteLoad(element: Element, name: string, value: string)
   // An embedded picture stays; anything else would be fetched.
   if (isSvgImageSource(element, name)) return /^\s*data:/i.test(value) ? value : null;
   // SVG reads its presentation attributes (fill, mask, filter, animated values) as CSS.
-  if (element.namespaceURI === SVG_NS && fetches(value.replace(LOCAL_REFERENCE, ''))) {
+  // Links are not among them: DOMPurify checks their addresses, and following one fetches
+  // nothing into the page.
+  if (
+    element.namespaceURI === SVG_NS &&
+    name !== 'href' &&
+    name !== 'xlink:href' &&
+    fetches(value.replace(LOCAL_REFERENCE, ''))
+  ) {
     return null;
   }
   return value;
