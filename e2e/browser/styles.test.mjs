@@ -418,6 +418,8 @@ describe('page styles in Chromium', () => {
   test('a narrow window wraps only the top bar', async () => {
     const measure = () =>
       page.evaluate(() => {
+        // From the top: hidden parts far down the article must not stretch the page.
+        document.querySelector('.content').scrollTop = 0;
         const height = (selector) => document.querySelector(selector).offsetHeight;
         return {
           topbar: height('.topbar'),
@@ -425,6 +427,7 @@ describe('page styles in Chromium', () => {
           sidebar: document.querySelector('.sidebar').offsetWidth,
           padding: getComputedStyle(document.querySelector('.vq-content')).paddingLeft,
           pageScrollsSideways: document.documentElement.scrollWidth > innerWidth,
+          pageScrollsDown: document.documentElement.scrollHeight > innerHeight,
         };
       });
     const wide = await measure();
@@ -432,7 +435,12 @@ describe('page styles in Chromium', () => {
     const narrow = await measure();
     await page.setViewportSize({ width: 1280, height: 800 });
     assert.ok(narrow.topbar > wide.topbar, `top bar ${narrow.topbar} px, was ${wide.topbar} px`);
-    assert.deepEqual({ ...narrow, topbar: 0 }, { ...wide, topbar: 0, pageScrollsSideways: false });
+    assert.deepEqual({ ...narrow, topbar: 0 }, { ...wide, topbar: 0 });
+    assert.deepEqual(
+      [wide.pageScrollsSideways, wide.pageScrollsDown],
+      [false, false],
+      'only the content area scrolls, never the page',
+    );
   });
 
   test('the home screen: card, glows per theme, drop zone, buttons and key caps', async () => {
