@@ -132,7 +132,8 @@ test('scroll spy, reading progress and back to top on a long document', async ()
       const heads = [
         ...document.querySelectorAll('.vq-content h1, .vq-content h2, .vq-content h3'),
       ];
-      const above = heads.filter((h) => h.getBoundingClientRect().top <= 80);
+      const line = document.querySelector('main.content').getBoundingClientRect().top + 80;
+      const above = heads.filter((h) => h.getBoundingClientRect().top <= line);
       return above[above.length - 1].textContent;
     });
     assert.deepEqual(half, { active: [expected], bar: '50%', status: '📖 50%', toTop: '回到顶部' });
@@ -145,6 +146,10 @@ test('scroll spy, reading progress and back to top on a long document', async ()
       return Math.abs(top - areaTop) < 40;
     });
     assert.equal(page.url().includes('#'), false);
+    // The heading scrolled to is the current one.
+    await page.waitForFunction(
+      () => document.querySelector('nav.outline a.active')?.textContent === 'Section 3',
+    );
 
     await area.evaluate((el) => el.scrollTo(0, el.scrollHeight));
     await page.waitForFunction(

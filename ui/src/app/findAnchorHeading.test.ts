@@ -68,6 +68,20 @@ describe('findAnchorHeading', () => {
     expect(findAnchorHeading()).toBe(expected);
   });
 
+  it('measures the line from the top of the scroll area', () => {
+    const root = articleWith([
+      ['h2', 'a', 40],
+      ['h2', 'b', 112],
+      ['h2', 'c', 129],
+    ]);
+    const area = document.createElement('main');
+    area.className = 'content';
+    area.getBoundingClientRect = () => ({ top: 48 }) as DOMRect;
+    area.append(root.querySelector('.vq-content')!);
+    root.append(area);
+    expect(findAnchorHeading()).toBe('b');
+  });
+
   it('finds nothing without an article', () => {
     expect(findAnchorHeading()).toBeNull();
   });

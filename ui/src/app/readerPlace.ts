@@ -1,25 +1,39 @@
 import { findAnchorHeading } from './findAnchorHeading';
 
-/** Where the reader is: the heading at the top of the view, else the scroll offset. */
+/** Where the reader is: the heading at the top of the view and its distance from the top, or
+ *  the scroll offset when no heading is there. */
 export interface ReaderPlace {
   anchorId: string | null;
+  anchorOffset: number;
   offset: number;
 }
 
 const scrollArea = () => document.querySelector<HTMLElement>('main.content');
 
-export function noteReaderPlace(): ReaderPlace {
-  return { anchorId: findAnchorHeading(), offset: scrollArea()?.scrollTop ?? 0 };
+function offsetInArea(element: Element, area: HTMLElement): number {
+  return element.getBoundingClientRect().top - area.getBoundingClientRect().top;
 }
 
-/** Puts the reader back; the heading aligns under the scroll margin the styles give it. */
-export function restoreReaderPlace(place: ReaderPlace): void {
-  const anchor = place.anchorId === null ? null : document.getElementById(place.anchorId);
-  if (anchor) {
-    anchor.scrollIntoView({ behavior: 'instant', block: 'start' });
-    return;
-  }
-  // A heading that the edit removed falls back to the offset.
+export function noteReaderPlace(): ReaderPlace {
   const area = scrollArea();
-  if (area) area.scrollTop = place.offset;
+  const anchorId = findAnchorHeading();
+  const anchor = anchorId === null ? null : document.getElementById(anchorId);
+  return {
+    anchorId,
+    anchorOffset: anchor && area ? offsetInArea(anchor, area) : 0,
+    offset: area?.scrollTop ?? 0,
+  };
+}
+
+/**
+ * Puts the reader back. The anchor heading returns to the distance from the top it had, so
+ * the lines the reader was looking at stay put even when text above them changed; a heading
+ * the edit removed falls back to the old offset.
+ */
+export function restoreReaderPlace(place: ReaderPlace): void {
+  const area = scrollArea();
+  if (!area) return;
+  const anchor = place.anchorId === null ? null : document.getElementById(place.anchorId);
+  if (anchor) area.scrollTop += offsetInArea(anchor, area) - place.anchorOffset;
+  else area.scrollTop = place.offset;
 }
