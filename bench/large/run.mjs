@@ -1,0 +1,169 @@
+// Large and hostile documents in WebKitGTK (the desktop program's engine) and Chromium, in
+// one run: the 1 MB document opened and reloaded the plain way (rendered on the page's
+// thread, inserted in one piece) and the fast way (worker, slices), then hostile inputs
+// through the fast way. Prints medians and the ratios the fast way is held to.
+import { spawn } from 'node:child_process';
+import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { servePage } from '../../e2e/browser/builtPage.mjs';
+import { launchChromium } from '../../e2e/browser/launchChromium.mjs';
+import { buildBenchPage } from './buildPage.mjs';
+import { HOSTILE, REALISTIC } from './inputs.mjs';
+
+const here = new URL('.', import.meta.url).pathname;
+const RUNS = Number(process.env.SKVO_BENCH_RUNS ?? 3);
+const fileName = (label) => label.replace(/[^a-z0-9.]+/gi, '-');
+
+function jobs() {
+  const list = [];
+  for (let run = 0; run < RUNS; run++) {
+    for (const path of ['plain', 'fast']) {
+      list.push(`return await window.skvoLarge.open('${path}', '1mb.md');`);
+    }
+  }
+  for (let run = 0; run < RUNS; run++) {
+    for (const path of ['plain', 'fast']) {
+      list.push(`return await window.skvoLarge.reload('${path}', '1mb.md');`);
+    }
+  }
+  list.push(`return await window.skvoLarge.compare('1mb.md');`);
+  for (const label of Object.keys(HOSTILE)) {
+    list.push(`return await window.skvoLarge.hostile('${fileName(label)}');`);
+  }
+  return list;
+}
+
+function runWebKit(uri, list) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(
+      'xvfb-run',
+      ['-a', '-s', '-screen 0 1280x900x24', '/usr/bin/python3', `${here}webkitDriver.py`, uri],
+      { stdio: ['pipe', 'pipe', 'inherit'] },
+    );
+    let out = '';
+    child.stdout.on('data', (chunk) => (out += chunk));
+    child.on('error', reject);
+    child.on('close', (code) =>
+      code === 0 ? resolve(JSON.parse(out)) : reject(new Error(`WebKitGTK driver exit ${code}`)),
+    );
+    child.stdin.end(JSON.stringify(list));
+  });
+}
+
+async function runChromium(origin, list) {
+  const browser = await launchChromium({ allowOrigin: origin });
+  try {
+    await browser.page.setViewportSize({ width: 1200, height: 800 });
+    await browser.page.goto(`${origin}/`);
+    const answers = [];
+    for (const body of list) {
+      answers.push(await browser.page.evaluate(`(async () => { ${body} })()`));
+    }
+    return answers;
+  } finally {
+    await browser.close();
+  }
+}
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+};
+
+function summarise(answers) {
+  let next = 0;
+  const take = () => answers[next++];
+  const opens = { plain: [], fast: [] };
+  const reloads = { plain: [], fast: [] };
+  for (let run = 0; run < RUNS; run++)
+    for (const path of ['plain', 'fast']) opens[path].push(take());
+  for (let run = 0; run < RUNS; run++)
+    for (const path of ['plain', 'fast']) reloads[path].push(take());
+  const same = take();
+  const hostile = Object.keys(HOSTILE).map((label) => ({ label, ...take() }));
+  const m = (list, key) => median(list.map((answer) => answer[key]));
+  return {
+    open: Object.fromEntries(
+      ['plain', 'fast'].map((p) => [
+        p,
+        {
+          firstPaint: m(opens[p], 'firstPaint'),
+          complete: m(opens[p], 'complete'),
+          gap: m(opens[p], 'longestGap'),
+        },
+      ]),
+    ),
+    reload: Object.fromEntries(
+      ['plain', 'fast'].map((p) => [
+        p,
+        {
+          complete: m(reloads[p], 'complete'),
+          gap: m(reloads[p], 'longestGap'),
+          offset: Math.max(...reloads[p].map((r) => Math.abs(r.placeOffset))),
+        },
+      ]),
+    ),
+    same,
+    hostile,
+  };
+}
+
+const ms = (v) => `${v.toFixed(0)} ms`.padStart(9);
+const x = (v) => `${v.toFixed(2)}x`;
+
+function print(engine, s) {
+  const { plain, fast } = s.open;
+  console.log(`\n${engine}: 1 MB open, median of ${RUNS}`);
+  console.log(
+    `  plain: first paint ${ms(plain.firstPaint)}  complete ${ms(plain.complete)}  longest frame gap ${ms(plain.gap)}`,
+  );
+  console.log(
+    `  fast:  first paint ${ms(fast.firstPaint)}  complete ${ms(fast.complete)}  longest frame gap ${ms(fast.gap)}`,
+  );
+  console.log(
+    `  first paint / plain complete ${x(fast.firstPaint / plain.complete)} (target <= 0.25),` +
+      ` complete / plain ${x(fast.complete / plain.complete)} (<= 1.0),` +
+      ` longest gap / plain ${x(fast.gap / plain.gap)} (<= 0.25)`,
+  );
+  const r = s.reload;
+  console.log(`${engine}: 1 MB reload, heading kept at the top`);
+  console.log(
+    `  plain: complete ${ms(r.plain.complete)}  longest gap ${ms(r.plain.gap)}  heading top below the area top ${r.plain.offset.toFixed(1)} px`,
+  );
+  console.log(
+    `  fast:  complete ${ms(r.fast.complete)}  longest gap ${ms(r.fast.gap)}  heading top below the area top ${r.fast.offset.toFixed(1)} px`,
+  );
+  console.log(`  longest gap / plain ${x(r.fast.gap / r.plain.gap)} (<= 0.25)`);
+  console.log(
+    `${engine}: hostile inputs, fast way (answer: fallback or rendered; frames at most 250 ms apart)`,
+  );
+  for (const h of s.hostile) {
+    console.log(
+      `  ${h.label.padEnd(28)} ${String(h.outcome).padEnd(18)} answered ${ms(h.answered)}  longest gap ${ms(h.longestGap)}`,
+    );
+  }
+}
+
+const dir = await mkdtemp(join(tmpdir(), 'skvo-large-bench-'));
+try {
+  await buildBenchPage(dir);
+  await mkdir(join(dir, 'corpus'));
+  for (const [name, make] of Object.entries(REALISTIC))
+    await writeFile(join(dir, 'corpus', name), make());
+  for (const [label, make] of Object.entries(HOSTILE))
+    await writeFile(join(dir, 'corpus', fileName(label)), make());
+  const served = await servePage(dir);
+  try {
+    const list = jobs();
+    const webkit = await runWebKit(`${served.origin}/`, list);
+    const failed = webkit.answers.find((a) => a && a.error);
+    if (failed) throw new Error(`WebKitGTK: ${JSON.stringify(webkit.answers)}`);
+    print(`WebKitGTK ${webkit.webkit}`, summarise(webkit.answers));
+    print('Chromium', summarise(await runChromium(served.origin, list)));
+  } finally {
+    await served.close();
+  }
+} finally {
+  await rm(dir, { recursive: true, force: true });
+}

@@ -1,0 +1,113 @@
+// Large and hostile documents in the built viewer in Chromium: the 1 MB document arrives in
+// slices with frames painted in between and its top first, and inputs made to defeat the
+// parser end in the source view with an error instead of a frozen page.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { HOSTILE, REALISTIC } from '../../bench/large/inputs.mjs';
+import { openViewer, showMarkdown } from './viewerSupport.mjs';
+
+// Watches the article from before the document is handed over: the time of every animation
+// frame and of every change to the article's top-level children.
+function watchArticle() {
+  const log = { frames: [], inserts: [], started: performance.now() };
+  window.__largeLog = log;
+  const tick = (time) => {
+    log.frames.push(time);
+    if (!log.stopped) requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+  const observer = new MutationObserver(() => {
+    const article = document.querySelector('article.vq-content');
+    if (article) log.inserts.push({ time: performance.now(), children: article.childNodes.length });
+  });
+  observer.observe(document.body, { childList: true, subtree: true });
+  log.stop = () => {
+    log.stopped = true;
+    observer.disconnect();
+  };
+}
+
+const rendered = (page) =>
+  page.waitForFunction(
+    () => /渲染完成/.test(document.querySelector('.statusbar')?.textContent),
+    null,
+    {
+      timeout: 300_000,
+    },
+  );
+
+test('the 1 MB document: top first, frames between slices, complete article', async () => {
+  const viewer = await openViewer();
+  const { page } = viewer;
+  try {
+    await page.evaluate(watchArticle);
+    await page.evaluate((text) => window.__skvoTestImport(text), REALISTIC['1mb.md']());
+    await rendered(page);
+    const seen = await page.evaluate(() => {
+      const log = window.__largeLog;
+      log.stop();
+      const article = document.querySelector('article.vq-content');
+      const withContent = log.inserts.filter((entry) => entry.children > 0);
+      const first = withContent[0].time;
+      const last = withContent.at(-1).time;
+      const gaps = log.frames.slice(1).map((time, i) => time - log.frames[i]);
+      return {
+        framesBetween: log.frames.filter((time) => time > first && time < last).length,
+        firstChildren: withContent[0].children,
+        finalChildren: article.childNodes.length,
+        headings: article.querySelectorAll('h1[id], h2[id], h3[id]').length,
+        outline: document.querySelectorAll('.sidebar .outline [class^="lv-"]').length,
+        longestGap: Math.max(...gaps),
+      };
+    });
+    console.log(`longest gap between frames: ${seen.longestGap.toFixed(0)} ms`);
+    // The first content shown is a part of the document, and the page painted frames while
+    // the rest went in.
+    assert.ok(seen.firstChildren < seen.finalChildren, JSON.stringify(seen));
+    assert.ok(seen.framesBetween > 0, JSON.stringify(seen));
+    assert.equal(seen.outline, seen.headings);
+  } finally {
+    await viewer.close();
+  }
+});
+
+test('hostile inputs: rendered or shown as source with an error; the next document renders', async () => {
+  const viewer = await openViewer();
+  const { page } = viewer;
+  try {
+    for (const [label, make] of Object.entries(HOSTILE)) {
+      await page.evaluate((text) => window.__skvoTestImport(text), make());
+      await page.waitForFunction(
+        () => {
+          if (document.querySelector('.sidebar .diags li.error')) return true;
+          // Rendered: the article holds something other than the previous document.
+          const article = document.querySelector('article.vq-content');
+          const heading = article?.querySelector('h1')?.textContent ?? '';
+          return article?.childNodes.length > 0 && !heading.startsWith('After');
+        },
+        null,
+        { timeout: 120_000 },
+      );
+      const shown = await page.evaluate(() => ({
+        source: document.querySelector('pre.source') !== null,
+        article: document.querySelector('article.vq-content') !== null,
+        error: document.querySelector('.sidebar .diags li.error')?.textContent ?? null,
+      }));
+      console.log(`${label}: ${shown.error === null ? 'rendered' : 'source view'}`);
+      if (shown.error === null) assert.ok(shown.article, label);
+      else {
+        assert.ok(shown.source && !shown.article, `${label}: ${JSON.stringify(shown)}`);
+        assert.match(shown.error, /源码/, label);
+      }
+
+      await showMarkdown(page, `# After ${label}\n\nA normal document.`);
+      const after = await page.evaluate(() => ({
+        heading: document.querySelector('article.vq-content h1')?.textContent,
+        errors: document.querySelectorAll('.sidebar .diags li.error').length,
+      }));
+      assert.deepEqual(after, { heading: `After ${label}`, errors: 0 }, label);
+    }
+  } finally {
+    await viewer.close();
+  }
+});

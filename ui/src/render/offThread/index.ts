@@ -1,0 +1,70 @@
+import { renderMarkdown } from '../renderMarkdown';
+import type { Diagnostic, RenderResult } from '../types';
+import {
+  canRenderOffThread,
+  RENDER_BUDGET_MS,
+  RenderCancelled,
+  RenderOverBudget,
+  renderProgressively,
+  type ProgressiveRender,
+} from './progressiveRender';
+
+export { insertInSlices } from './insertInSlices';
+export { RENDER_BUDGET_MS, RenderCancelled, RenderOverBudget, type ProgressiveRender };
+
+/** A render that is already complete: the article is filled from its HTML in one piece. */
+function renderedHere(text: string): ProgressiveRender {
+  const groups: string[] = [];
+  const listeners = new Set<() => void>();
+  let complete = false;
+  const done = renderMarkdown(text).then((result) => {
+    groups.push(result.html);
+    return result;
+  });
+  done
+    .catch(() => {})
+    .finally(() => {
+      complete = true;
+      listeners.forEach((listener) => listener());
+    });
+  return {
+    groups,
+    get complete() {
+      return complete;
+    },
+    whole: true,
+    done,
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+    cancel() {},
+  };
+}
+
+/**
+ * Renders a document away from the page's thread where the page can start a worker, else
+ * on it; either way `done` gives what `renderMarkdown` gives.
+ */
+export function renderDocument(text: string): ProgressiveRender {
+  return canRenderOffThread() ? renderProgressively(text) : renderedHere(text);
+}
+
+/**
+ * The result shown for a document that could not be rendered: nothing rendered, and an
+ * error saying why, while the viewer shows the document's source.
+ */
+export function unrenderedResult(error: unknown): RenderResult {
+  const message =
+    error instanceof RenderOverBudget
+      ? `文档在 ${Math.round(error.budgetMs / 1000)} 秒内未能渲染完成，已改为显示源码`
+      : `文档无法渲染（${error instanceof Error ? error.message : String(error)}），已改为显示源码`;
+  const diagnostic: Diagnostic = { severity: 'error', message };
+  return {
+    html: '',
+    frontMatter: { data: null, raw: '' },
+    headings: [],
+    mermaidCount: 0,
+    diagnostics: [diagnostic],
+  };
+}
