@@ -11,6 +11,7 @@ import {
   renderProgressively,
 } from '../../../ui/src/render/offThread/progressiveRender';
 import { renderMarkdown } from '../../../ui/src/render/renderMarkdown';
+import { swapKeepingPlace } from '../../../ui/src/render/offThread/swapKeepingPlace';
 
 type Path = 'plain' | 'fast';
 
@@ -134,11 +135,16 @@ async function reload(path: Path, name: string) {
     document.getElementById(id)?.scrollIntoView({ block: 'start', behavior: 'instant' });
   } else {
     // The page keeps showing the old article until the new one is complete, then swaps it
-    // in and puts the reader back in the same task, so nothing blank or shifted is painted.
+    // in down to the reader's heading and puts the reader back in the same task.
     const fresh = document.createElement('div');
     await fillFast(text, fresh, () => {});
-    article().replaceChildren(...fresh.childNodes);
-    document.getElementById(id)?.scrollIntoView({ block: 'start', behavior: 'instant' });
+    await swapKeepingPlace(
+      article(),
+      fresh,
+      id,
+      () => document.getElementById(id)?.scrollIntoView({ block: 'start', behavior: 'instant' }),
+      () => true,
+    );
     await enrichDocument(article(), '', context);
   }
   const complete = (await frame()) - started;

@@ -2,7 +2,7 @@ import { appendGroup } from './appendGroup';
 import type { ProgressiveRender } from './progressiveRender';
 
 /** Work done between two frames; the rest of a frame is left to layout, paint and input. */
-const SLICE_MS = 8;
+export const SLICE_MS = 8;
 
 export interface SliceOptions {
   /** Turns a group's sanitised HTML into content ready to go live (images held back). */
@@ -11,7 +11,7 @@ export interface SliceOptions {
   isCurrent: () => boolean;
 }
 
-function afterNextFrame(): Promise<void> {
+export function afterNextFrame(): Promise<void> {
   return new Promise((resolve) => {
     if (typeof requestAnimationFrame !== 'function') setTimeout(resolve, 0);
     // A task after the frame, so that the frame is painted before the next slice starts.

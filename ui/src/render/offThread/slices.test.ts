@@ -1,0 +1,125 @@
+import { describe, expect, it } from 'vitest';
+import { insertInSlices } from './insertInSlices';
+import type { ProgressiveRender } from './progressiveRender';
+import { swapKeepingPlace } from './swapKeepingPlace';
+import type { RenderResult } from '../types';
+
+function fragment(html: string): DocumentFragment {
+  const template = document.createElement('template');
+  template.innerHTML = html;
+  return template.content;
+}
+
+/** A render whose groups and completion the test hands out itself. */
+function arriving() {
+  const groups: string[] = [];
+  const listeners = new Set<() => void>();
+  let complete = false;
+  let whole = false;
+  let finish!: (result: RenderResult) => void;
+  const done = new Promise<RenderResult>((resolve) => (finish = resolve));
+  const notify = () => listeners.forEach((listener) => listener());
+  const render: ProgressiveRender = {
+    groups,
+    get complete() {
+      return complete;
+    },
+    get whole() {
+      return whole;
+    },
+    done,
+    subscribe: (listener) => (listeners.add(listener), () => listeners.delete(listener)),
+    cancel() {},
+  };
+  const result = (html: string): RenderResult => ({
+    html,
+    frontMatter: { data: null, raw: '' },
+    headings: [],
+    mermaidCount: 0,
+    diagnostics: [],
+  });
+  return {
+    render,
+    add(group: string) {
+      groups.push(group);
+      notify();
+    },
+    end(html: string, asWhole = false) {
+      whole = asWhole;
+      if (asWhole) groups.splice(0, groups.length, html);
+      complete = true;
+      finish(result(html));
+      notify();
+    },
+  };
+}
+
+const tick = () => new Promise((resolve) => setTimeout(resolve, 5));
+
+describe('slice insertion', () => {
+  it('shows each group as it arrives, in order, and ends with the whole document', async () => {
+    const source = arriving();
+    const article = document.createElement('article');
+    const filled = insertInSlices(article, source.render, {
+      prepare: fragment,
+      isCurrent: () => true,
+    });
+    source.add('<p>one</p>\n');
+    await tick();
+    expect(article.innerHTML).toBe('<p>one</p>\n');
+    source.add('<p>two</p>\n');
+    source.end('<p>one</p>\n<p>two</p>\n');
+    await expect(filled).resolves.toBe(true);
+    expect(article.innerHTML).toBe('<p>one</p>\n<p>two</p>\n');
+  });
+
+  it('refills in one piece when the render gives up on groups, and stops when outlived', async () => {
+    const whole = arriving();
+    const article = document.createElement('article');
+    const filled = insertInSlices(article, whole.render, {
+      prepare: fragment,
+      isCurrent: () => true,
+    });
+    whole.add('<p>early</p>');
+    await tick();
+    whole.end('<div><p>early</p><p>late</p></div>', true);
+    await filled;
+    expect(article.innerHTML).toBe('<div><p>early</p><p>late</p></div>');
+
+    const outlived = arriving();
+    let current = true;
+    const stopped = insertInSlices(article, outlived.render, {
+      prepare: fragment,
+      isCurrent: () => current,
+    });
+    current = false;
+    outlived.add('<p>stale</p>');
+    outlived.end('<p>stale</p>');
+    await expect(stopped).resolves.toBe(false);
+    expect(article.innerHTML).not.toContain('stale');
+  });
+});
+
+describe('swapping in a reloaded article', () => {
+  it('puts the reader back once the blocks down to their heading are in, then adds the rest', async () => {
+    const blocks = Array.from({ length: 100 }, (_, i) => `<h2 id="s${i}">S${i}</h2><p>${i}</p>`);
+    const fresh = document.createElement('div');
+    fresh.innerHTML = blocks.join('');
+    const article = document.createElement('article');
+    article.innerHTML = '<p>old</p>';
+    let seenAtRestore = '';
+    const done = swapKeepingPlace(
+      article,
+      fresh,
+      's10',
+      () => {
+        seenAtRestore = article.querySelector('#s10')?.textContent ?? 'missing';
+      },
+      () => true,
+    );
+    expect(seenAtRestore).toBe('S10');
+    expect(article.textContent).not.toContain('old');
+    await done;
+    expect(article.innerHTML).toBe(blocks.join(''));
+  });
+});
