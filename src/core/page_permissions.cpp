@@ -55,6 +55,22 @@ PermissionDecision PagePermissions::check(std::string_view windowLabel,
   return result;
 }
 
+std::optional<std::string> PagePermissions::refusal(std::string_view windowLabel,
+                                                    std::string_view operation, bool routed) const {
+  auto decision = check(windowLabel, operation);
+  switch (decision.verdict) {
+    case PermissionVerdict::Allowed:
+      return std::nullopt;
+    case PermissionVerdict::Refused:
+    case PermissionVerdict::WrongWindow:
+      return std::move(decision.error);
+    case PermissionVerdict::Unknown:
+      break;
+  }
+  if (routed) return refusalErrorText(operation, windowLabel);
+  return std::nullopt;
+}
+
 PagePermissions parsePagePermissions(std::string_view json) {
   const auto doc = nlohmann::json::parse(json);
   PagePermissions table;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -32,6 +32,13 @@ class PagePermissions {
  public:
   [[nodiscard]] PermissionDecision check(std::string_view windowLabel,
                                          std::string_view operation) const;
+
+  // The refusal text for a call the table does not allow, nothing to let the
+  // call go on (to its handler, or to "not found" when nothing handles it).
+  // `routed` says whether the bridge has a handler for the name: a handled
+  // name the table does not know is refused, an unknown one left to "not found".
+  [[nodiscard]] std::optional<std::string> refusal(std::string_view windowLabel,
+                                                   std::string_view operation, bool routed) const;
 
   // Every operation the table allows and the shell provides, for checking a
   // shell's routing table against the permission table.

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+
+#include "core/bridge_contract.h"
+#include "core/bridge_router.h"
 
 namespace skvo::core {
 namespace {
@@ -80,6 +85,38 @@ TEST(PagePermissions, ShellProvidesExactlyWhatThePageCalls) {
       "dialog_save",  "fs_write_file",  "fs_write_text_file", "window_set_title", "opener_open_url",
   };
   EXPECT_EQ(compiledTable().providedOperations(), expected);
+}
+
+TEST(PagePermissions, RouterHookRefusesOutsideTheTableAndFailsClosed) {
+  const auto& table = compiledTable();
+  EXPECT_EQ(table.refusal("main", "dialog_save", true), std::nullopt);
+  // Allowed but not built: left to the bridge's "not found".
+  EXPECT_EQ(table.refusal("main", "fs_read_dir", false), std::nullopt);
+  EXPECT_EQ(table.refusal("main", "window_close", false), refusalErrorText("window_close", "main"));
+  EXPECT_EQ(table.refusal("other", "dialog_save", true), refusalErrorText("dialog_save", "other"));
+  // Not a shell operation: "not found", unless the bridge does handle it, in
+  // which case a name the table never heard of must not slip through.
+  EXPECT_EQ(table.refusal("main", "frobnicate", false), std::nullopt);
+  EXPECT_EQ(table.refusal("main", "frobnicate", true), refusalErrorText("frobnicate", "main"));
+}
+
+TEST(PagePermissions, EveryOperationTheBridgeRoutesIsProvidedByTheTable) {
+  const std::string_view routed[] = {
+      names::kDialogMessage, names::kDialogConfirm, names::kDialogOpen,     names::kDialogSave,
+      names::kWriteFile,     names::kWriteTextFile, names::kSetWindowTitle, names::kOpenUrl,
+  };
+  for (const auto name : routed) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(isShellOperation(name));
+    const auto decision = compiledTable().check("main", name);
+    EXPECT_EQ(decision.verdict, PermissionVerdict::Allowed);
+    EXPECT_TRUE(decision.provided);
+  }
+  // The rest of what the table provides lives in the injected script, not the bridge.
+  for (const auto& name : compiledTable().providedOperations()) {
+    const bool inScript = name == "event_listen" || name == "event_unlisten";
+    EXPECT_EQ(isShellOperation(name), !inScript) << name;
+  }
 }
 
 TEST(PagePermissions, InconsistentTablesAreRejected) {
