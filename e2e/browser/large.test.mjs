@@ -76,6 +76,7 @@ test('hostile inputs: rendered or shown as source with an error; the next docume
   const { page } = viewer;
   try {
     for (const [label, make] of Object.entries(HOSTILE)) {
+      await page.evaluate(watchArticle);
       await page.evaluate((text) => window.__skvoTestImport(text), make());
       await page.waitForFunction(
         () => {
@@ -93,7 +94,15 @@ test('hostile inputs: rendered or shown as source with an error; the next docume
         article: document.querySelector('article.vq-content') !== null,
         error: document.querySelector('.sidebar .diags li.error')?.textContent ?? null,
       }));
-      console.log(`${label}: ${shown.error === null ? 'rendered' : 'source view'}`);
+      const gap = await page.evaluate(() => {
+        const { frames, stop, started } = window.__largeLog;
+        stop();
+        const times = [started, ...frames, performance.now()];
+        return Math.max(...times.slice(1).map((time, i) => time - times[i]));
+      });
+      console.log(
+        `${label}: ${shown.error === null ? 'rendered' : 'source view'}, longest frame gap ${gap.toFixed(0)} ms`,
+      );
       if (shown.error === null) assert.ok(shown.article, label);
       else {
         assert.ok(shown.source && !shown.article, `${label}: ${JSON.stringify(shown)}`);

@@ -1,4 +1,6 @@
-import { renderMarkdown } from '../renderMarkdown';
+// The article shows math typeset in the worker; its styles come with this entry as they come
+// with the renderer's.
+import 'katex/dist/katex.min.css';
 import type { Diagnostic, RenderResult } from '../types';
 import {
   canRenderOffThread,
