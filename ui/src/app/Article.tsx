@@ -1,7 +1,7 @@
 import { useLayoutEffect, useRef, type RefObject } from 'react';
 import type { Language } from '../i18n';
-import { fillArticle } from '../render/liveArticle';
 import type { RenderResult } from '../render/types';
+import { loadLiveArticle } from './lazyModules';
 import { handleContentClick } from './linkHandling';
 import type { Theme } from './storage';
 
@@ -35,18 +35,26 @@ export function Article(props: ArticleProps) {
   useLayoutEffect(() => {
     const element = elementRef.current;
     if (!element || !renderResult) return;
-    fillArticle(element, {
-      html: renderResult.html,
-      documentPath,
-      theme,
-      language,
-      allowRemoteImages,
-      query: searchQuery,
-      openLightbox,
-    }).then(
-      () => onFilled.current(renderResult),
-      (error: unknown) => console.warn('[SKVO] enrichment failed:', error),
-    );
+    let superseded = false;
+    // Once loaded, the module answers within the same task, so the fill still lands before
+    // the next paint; only the very first fill waits for the renderer's code.
+    loadLiveArticle()
+      .then(({ fillArticle }) => {
+        if (superseded) return;
+        return fillArticle(element, {
+          html: renderResult.html,
+          documentPath,
+          theme,
+          language,
+          allowRemoteImages,
+          query: searchQuery,
+          openLightbox,
+        }).then(() => onFilled.current(renderResult));
+      })
+      .catch((error: unknown) => console.warn('[SKVO] enrichment failed:', error));
+    return () => {
+      superseded = true;
+    };
   }, [
     elementRef,
     renderResult,

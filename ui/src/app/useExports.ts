@@ -1,6 +1,7 @@
 import { useRef, useState } from 'react';
-import { copyRich, exportDocx, exportHtml, exportPdf, type ExportContext } from '../export';
+import type { ExportContext } from '../export';
 import { hostErrorText } from '../host';
+import { loadExports } from './lazyModules';
 
 export type ExportKind = 'copyRich' | 'exportHtml' | 'exportDocx' | 'exportPdf';
 
@@ -13,18 +14,21 @@ interface ExportButton {
   run: (context: ExportContext) => Promise<void>;
 }
 
-export const EXPORT_BUTTONS: readonly ExportButton[] = [
-  { kind: 'copyRich', icon: '📋', tooltipKey: 'copyRich', needsArticle: true, run: copyRich },
-  {
-    kind: 'exportHtml',
-    icon: '🌐',
-    tooltipKey: 'exportHtml',
-    needsArticle: false,
-    run: exportHtml,
-  },
-  { kind: 'exportDocx', icon: '📄', tooltipKey: 'exportWord', needsArticle: true, run: exportDocx },
-  { kind: 'exportPdf', icon: '🖨️', tooltipKey: 'exportPdf', needsArticle: true, run: exportPdf },
+// The export code loads when a button is first pressed.
+const later = (name: ExportKind) => (context: ExportContext) =>
+  loadExports().then((exports) => exports[name](context));
+
+const BUTTONS: readonly Omit<ExportButton, 'run'>[] = [
+  { kind: 'copyRich', icon: '📋', tooltipKey: 'copyRich', needsArticle: true },
+  { kind: 'exportHtml', icon: '🌐', tooltipKey: 'exportHtml', needsArticle: false },
+  { kind: 'exportDocx', icon: '📄', tooltipKey: 'exportWord', needsArticle: true },
+  { kind: 'exportPdf', icon: '🖨️', tooltipKey: 'exportPdf', needsArticle: true },
 ];
+
+export const EXPORT_BUTTONS: readonly ExportButton[] = BUTTONS.map((button) => ({
+  ...button,
+  run: later(button.kind),
+}));
 
 /**
  * Runs exports one at a time per button: a second click while one runs starts nothing (the

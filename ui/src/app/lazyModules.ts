@@ -1,0 +1,5 @@
+// The article's fill step pulls in the whole renderer (parser, math, highlighting) and the
+// exports pull in the PDF, DOCX and capture libraries; neither is needed for the first screen,
+// so both load on first use and the home screen comes up from a small entry chunk.
+export const loadLiveArticle = () => import('../render/liveArticle');
+export const loadExports = () => import('../export');
