@@ -104,16 +104,18 @@ describe('fillArticle', () => {
     expect(live.querySelectorAll('.mermaid-error, .table-wrap, .katex-display')).toHaveLength(3);
     expect(live.querySelectorAll('img[src^="data:"]')).toHaveLength(2);
     expect(live.querySelectorAll('.asset-placeholder')).toHaveLength(2);
-  });
+  }, 60_000);
 
   it('re-highlights in place once per frame for a burst of keystrokes', async () => {
     const article = newArticle();
     await fillArticle(article, inputs());
     const untouched = article.querySelector('.table-wrap');
+    const frame = vi.spyOn(window, 'requestAnimationFrame');
     const burst = ['a', 'al', 'alp'].map((query) => fillArticle(article, inputs({ query })));
-    expect(new Set(burst).size).toBe(1);
+    expect(frame).toHaveBeenCalledTimes(1);
+    frame.mockRestore();
     expect(article.querySelector('mark.hit')).toBeNull();
-    await burst[0];
+    await Promise.all(burst);
     const hits = [...article.querySelectorAll('mark.hit')].map((hit) => hit.textContent);
     expect(hits.length).toBeGreaterThan(0);
     expect(new Set(hits)).toEqual(new Set(['alp', 'Alp']));

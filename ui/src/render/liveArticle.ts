@@ -1,11 +1,11 @@
 // Fills the article element with rendered HTML, brings it to life and keeps the search
 // highlighting current. A change of what the content depends on fills and enriches afresh;
-// a change of the query alone only re-highlights in place, once per frame, because
-// rebuilding a long article per keystroke would redraw its diagrams and re-read its images
-// for nothing.
+// a change of the query alone only re-highlights in place, once per frame and the blocks on
+// screen first, because rebuilding a long article per keystroke would redraw its diagrams,
+// re-read its images and lay the whole document out again for nothing.
 import type { Language } from '../i18n';
 import { enrichDocument, prepareArticle, type EnrichContext } from './enrich';
-import { highlightMatches } from './search';
+import { highlightMatches, nextFrame, updateMatches, type MatchUpdate } from './search';
 
 /** Everything the article's content depends on. */
 export interface ArticleInputs {
@@ -27,22 +27,22 @@ type ContentInputs = Pick<
   'html' | 'documentPath' | 'theme' | 'language' | 'allowRemoteImages'
 >;
 
-interface PendingFrame {
-  cancel: () => void;
-  done: Promise<void>;
-}
-
 interface ArticleState {
   /** Moves on with every full fill; a run of an older fill stops when it sees the change. */
   generation: number;
   filled?: ContentInputs;
   /** The latest query as typed. */
   query: string;
-  /** The trimmed query the article's hits show, once highlighted. */
+  /** The trimmed query the article's hits show, or are being updated to. */
   highlighted?: string;
   /** The current fill's enrichment while it runs; it highlights the latest query at its end. */
   running?: Promise<void>;
-  frame?: PendingFrame;
+  /** Cancels the frame that will re-highlight for the latest query. */
+  frame?: () => void;
+  /** The in-place update still marking the blocks off screen. */
+  update?: MatchUpdate;
+  /** Callers waiting for the hits of the latest query. */
+  waiters: (() => void)[];
   openLightbox: (src: string) => void;
 }
 
@@ -59,6 +59,7 @@ function sameContent(filled: ContentInputs | undefined, inputs: ArticleInputs): 
   );
 }
 
+/** Highlights the latest query over the whole article at once (after a full fill). */
 function applyQuery(container: HTMLElement, state: ArticleState): void {
   const query = state.query.trim();
   if (query === state.highlighted) return;
@@ -66,39 +67,50 @@ function applyQuery(container: HTMLElement, state: ArticleState): void {
   state.highlighted = query;
 }
 
-function nextFrame(run: () => void): () => void {
-  if (typeof requestAnimationFrame === 'function') {
-    const id = requestAnimationFrame(run);
-    return () => cancelAnimationFrame(id);
-  }
-  const id = setTimeout(run, 0);
-  return () => clearTimeout(id);
+/** Lets the waiting callers go once nothing is scheduled or under way. */
+function settle(state: ArticleState): void {
+  if (state.frame || state.update) return;
+  const waiters = state.waiters;
+  state.waiters = [];
+  for (const resolve of waiters) resolve();
+}
+
+function stopUpdates(state: ArticleState): void {
+  state.frame?.();
+  state.frame = undefined;
+  state.update?.cancel();
+  state.update = undefined;
+}
+
+function startUpdate(container: HTMLElement, state: ArticleState): void {
+  const query = state.query.trim();
+  if (query === state.highlighted) return;
+  state.update?.cancel();
+  state.highlighted = query;
+  const update = updateMatches(container, query);
+  state.update = update;
+  void update.done.then(() => {
+    if (state.update !== update) return;
+    state.update = undefined;
+    settle(state);
+  });
 }
 
 /** Re-highlights on the next frame; every query change before it shares that one update. */
 function highlightSoon(container: HTMLElement, state: ArticleState): Promise<void> {
-  if (state.frame) return state.frame.done;
-  let finish!: () => void;
-  const done = new Promise<void>((resolve) => (finish = resolve));
-  const cancel = nextFrame(() => {
+  const done = new Promise<void>((resolve) => state.waiters.push(resolve));
+  state.frame ??= nextFrame(() => {
     state.frame = undefined;
-    applyQuery(container, state);
-    finish();
+    startUpdate(container, state);
+    settle(state);
   });
-  state.frame = {
-    done,
-    cancel: () => {
-      cancel();
-      state.frame = undefined;
-      finish();
-    },
-  };
   return done;
 }
 
 function fillAfresh(container: HTMLElement, state: ArticleState, inputs: ArticleInputs) {
   const generation = ++state.generation;
-  state.frame?.cancel();
+  stopUpdates(state);
+  settle(state);
   state.filled = {
     html: inputs.html,
     documentPath: inputs.documentPath,
@@ -137,7 +149,7 @@ function fillAfresh(container: HTMLElement, state: ArticleState, inputs: Article
 export function fillArticle(container: HTMLElement, inputs: ArticleInputs): Promise<void> {
   let state = states.get(container);
   if (!state) {
-    state = { generation: 0, query: '', openLightbox: inputs.openLightbox };
+    state = { generation: 0, query: '', waiters: [], openLightbox: inputs.openLightbox };
     states.set(container, state);
   }
   state.query = inputs.query;
@@ -146,6 +158,7 @@ export function fillArticle(container: HTMLElement, inputs: ArticleInputs): Prom
   const emptied = container.childNodes.length === 0 && inputs.html !== '';
   if (!sameContent(state.filled, inputs) || emptied) return fillAfresh(container, state, inputs);
   if (state.running) return state.running;
-  if (state.query.trim() === state.highlighted && !state.frame) return Promise.resolve();
+  const idle = !state.frame && !state.update;
+  if (state.query.trim() === state.highlighted && idle) return Promise.resolve();
   return highlightSoon(container, state);
 }

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { clearMatches, goToMatch, highlightMatches, matchingLines } from './search';
+import { clearMatches, goToMatch, highlightMatches, matchingLines, updateMatches } from './search';
 
 function holder(html: string): HTMLElement {
   const element = document.createElement('div');
@@ -129,6 +129,66 @@ describe('goToMatch', () => {
       goToMatch(3);
       goToMatch(-1);
       expect(scrolled).toEqual([['X', { behavior: 'smooth', block: 'center' }]]);
+    } finally {
+      delete (Element.prototype as Partial<Element>).scrollIntoView;
+    }
+  });
+});
+
+describe('updateMatches', () => {
+  /** Blocks 100 px high, one under the other, the view showing the first few. */
+  function blocks(count: number): HTMLElement {
+    const texts = Array.from({ length: count }, (_, i) =>
+      i % 3 === 0 ? `<p>block ${i} with a Needle and <em>needle</em></p>` : `<p>block ${i}</p>`,
+    );
+    const container = holder(texts.join('\n'));
+    [...container.children].forEach((block, i) => {
+      block.getBoundingClientRect = () => new DOMRect(0, i * 100, 600, 100);
+    });
+    return container;
+  }
+
+  function wholePass(count: number, queries: string[]): string {
+    const container = holder(blocks(count).innerHTML);
+    for (const query of queries) highlightMatches(container, query);
+    const html = container.innerHTML;
+    container.remove();
+    return html;
+  }
+
+  it('marks the blocks on screen at once and the rest over the next frames', async () => {
+    const container = blocks(60);
+    const update = updateMatches(container, 'needle');
+    const marked = [...container.children].map((block) => block.querySelector('mark') !== null);
+    // The view is 768 px high: blocks 0 to 7 are on screen.
+    expect(marked.slice(0, 8)).toEqual([true, false, false, true, false, false, true, false]);
+    expect(marked.slice(8).some(Boolean)).toBe(false);
+    await update.done;
+    expect(container.innerHTML).toBe(wholePass(60, ['needle']));
+  }, 30_000);
+
+  it('gives what one pass over everything gives, also when a newer query cuts it short', async () => {
+    const container = blocks(120);
+    await updateMatches(container, 'needle').done;
+    const cut = updateMatches(container, 'block 1');
+    cut.cancel();
+    await cut.done;
+    await updateMatches(container, 'needle and').done;
+    expect(container.innerHTML).toBe(wholePass(120, ['needle', 'block 1', 'needle and']));
+    await updateMatches(container, '').done;
+    expect(container.innerHTML).toBe(wholePass(120, ['']));
+  }, 60_000);
+
+  it('finishes before goToMatch counts the hits of the page', () => {
+    const container = blocks(200);
+    const scrolled: string[] = [];
+    Element.prototype.scrollIntoView = function (this: Element) {
+      scrolled.push(this.parentElement!.textContent!);
+    };
+    try {
+      updateMatches(container, 'needle');
+      goToMatch(100);
+      expect(scrolled).toEqual(['block 150 with a Needle and needle']);
     } finally {
       delete (Element.prototype as Partial<Element>).scrollIntoView;
     }

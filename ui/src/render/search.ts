@@ -86,9 +86,120 @@ export function highlightMatches(container: Element, query: string): void {
   for (const text of found) text.replaceWith(...markedPieces(text.data, needle, doc));
 }
 
+/** Runs `run` at the next frame (soon, where there are no frames); answers a cancel. */
+export function nextFrame(run: () => void): () => void {
+  if (typeof requestAnimationFrame === 'function') {
+    const id = requestAnimationFrame(run);
+    return () => cancelAnimationFrame(id);
+  }
+  const id = setTimeout(run, 0);
+  return () => clearTimeout(id);
+}
+
+/** A highlighting update that finishes over several frames. */
+export interface MatchUpdate {
+  /** Resolves when every part of the container shows the new hits, or on `cancel`. */
+  done: Promise<void>;
+  /** Stops where it is; parts not reached yet keep their earlier hits. */
+  cancel(): void;
+  /** Finishes at once. */
+  flush(): void;
+}
+
+// Work of one frame after the first, in milliseconds: the page stays responsive while a
+// query that occurs all over a long document is marked.
+const SLICE_MS = 8;
+const unfinished = new Set<MatchUpdate>();
+
+function viewportHeight(doc: Document): number {
+  return doc.defaultView?.innerHeight || doc.documentElement.clientHeight || 0;
+}
+
+/** The index of the first of `blocks` (in vertical order) for which `past` holds. */
+function firstWhere(blocks: Element[], past: (box: DOMRect) => boolean): number {
+  let low = 0;
+  let high = blocks.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (past(blocks[middle].getBoundingClientRect())) high = middle;
+    else low = middle + 1;
+  }
+  return low;
+}
+
+/**
+ * Re-highlights `container` for `query` block by block: the blocks on screen at once, the
+ * rest in slices over the following frames. Each top-level block is cleared and highlighted
+ * by itself, which gives the same article as `highlightMatches` over the whole container,
+ * since no text node spans two blocks; blocks with no hits and no occurrence stay untouched.
+ */
+export function updateMatches(container: Element, query: string): MatchUpdate {
+  let finish!: () => void;
+  const done = new Promise<void>((resolve) => (finish = resolve));
+  const loose = [...container.childNodes].some((node) =>
+    node.nodeType === Node.TEXT_NODE
+      ? (node as Text).data.trim() !== ''
+      : node instanceof Element && node.matches(HIT_SELECTOR),
+  );
+  if (loose) {
+    // Text outside any block: one pass over everything.
+    highlightMatches(container, query);
+    finish();
+    return { done, cancel: () => {}, flush: () => {} };
+  }
+  const needle = query.trim() === '' ? undefined : query.toLowerCase();
+  const blocks = [...container.children];
+  const height = viewportHeight(container.ownerDocument);
+  const first = firstWhere(blocks, (box) => box.bottom > 0);
+  const end = Math.max(
+    first,
+    firstWhere(blocks, (box) => box.top >= height),
+  );
+  const order = [...blocks.slice(first, end), ...blocks.slice(end), ...blocks.slice(0, first)];
+  let next = 0;
+  let cancelFrame: (() => void) | undefined;
+  const step = (block: Element) => {
+    const stale = block.querySelector(HIT_SELECTOR) !== null;
+    if (stale || (needle && (block.textContent ?? '').toLowerCase().includes(needle))) {
+      highlightMatches(block, query);
+    }
+  };
+  const stop = () => {
+    cancelFrame?.();
+    cancelFrame = undefined;
+    unfinished.delete(update);
+    finish();
+  };
+  const slice = () => {
+    const until = performance.now() + SLICE_MS;
+    while (next < order.length && performance.now() < until) step(order[next++]);
+    if (next < order.length) cancelFrame = nextFrame(slice);
+    else stop();
+  };
+  const update: MatchUpdate = {
+    done,
+    cancel: stop,
+    flush() {
+      while (next < order.length) step(order[next++]);
+      stop();
+    },
+  };
+  // What the reader sees gets its hits before the next paint, whatever it costs.
+  while (next < end - first) step(order[next++]);
+  if (next < order.length) {
+    unfinished.add(update);
+    cancelFrame = nextFrame(slice);
+  } else {
+    finish();
+  }
+  return update;
+}
+
 /** Scrolls the n-th hit of the page (0-based, document order) to the middle of the view. */
 export function goToMatch(n: number): void {
   if (!Number.isInteger(n) || n < 0) return;
+  // The n-th hit counts every hit of the page, so updates still under way finish first.
+  for (const update of [...unfinished]) update.flush();
   const hit = document.querySelectorAll(HIT_SELECTOR)[n];
   hit?.scrollIntoView({ behavior: 'smooth', block: 'center' });
 }
