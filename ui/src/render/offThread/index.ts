@@ -19,10 +19,13 @@ function renderedHere(text: string): ProgressiveRender {
   const groups: string[] = [];
   const listeners = new Set<() => void>();
   let complete = false;
-  const done = renderMarkdown(text).then((result) => {
-    groups.push(result.html);
-    return result;
-  });
+  // Loaded here only: with a worker the page's thread never needs the parser.
+  const done = import('../renderMarkdown')
+    .then(({ renderMarkdown }) => renderMarkdown(text))
+    .then((result) => {
+      groups.push(result.html);
+      return result;
+    });
   done
     .catch(() => {})
     .finally(() => {
