@@ -1,4 +1,4 @@
-# The Linux window shell and the program itself.
+# The Linux window shell (WebKit glue only) and the program itself.
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1 gtk+-3.0 libsoup-3.0)
 
 skvo_embed_text(${CMAKE_CURRENT_SOURCE_DIR}/src/shell/gtk/bridge_shim.js
@@ -6,13 +6,12 @@ skvo_embed_text(${CMAKE_CURRENT_SOURCE_DIR}/src/shell/gtk/bridge_shim.js
 
 add_library(skvo_shell_gtk STATIC
   src/shell/gtk/bridge.cpp
-  src/shell/gtk/bridge_reply.cpp
+  src/shell/gtk/file_drops.cpp
   src/shell/gtk/gtk_shell.cpp
   src/shell/gtk/main_window.cpp
   src/shell/gtk/page_events.cpp
   src/shell/gtk/page_scheme.cpp
   src/shell/gtk/shell_operations.cpp
-  src/shell/gtk/system_url_opener.cpp
   ${SKVO_GENERATED}/bridge_shim_js.cpp
 )
 target_link_libraries(skvo_shell_gtk PUBLIC skvo_core PkgConfig::WEBKIT)

@@ -13,7 +13,10 @@ int main(int argc, char** argv) {
   using namespace skvo;
   // Arguments are logged and filtered before anything of the window shell exists.
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  core::HostState state(core::collectLaunchPaths(arguments, std::cerr));
+  // The host state lives until the process ends, never destroyed: detached
+  // watcher threads keep reading its generation counter until they notice
+  // they were retired, which may be after main returns.
+  core::HostState& state = *new core::HostState(core::collectLaunchPaths(arguments, std::cerr));
 
   const auto load = core::loadConfigOnLargeStack(
       [] { return core::parseAppConfig(core::compiledAppConfig(), core::pageScriptHashes()); });

@@ -1,8 +1,15 @@
 // Drives the real build/skvo through WebKitWebDriver in automation mode. Each
 // started program gets its own D-Bus session bus and its own XDG folders, so
 // no test can hand its arguments to another test's instance.
-import { spawn } from 'node:child_process';
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { spawn, spawnSync } from 'node:child_process';
+import {
+  chmodSync,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  writeFileSync,
+} from 'node:fs';
 import net from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -25,7 +32,10 @@ async function freePort() {
   });
 }
 
-export async function waitFor(probe, { timeoutMs = 20000, intervalMs = 100, what = 'condition' } = {}) {
+export async function waitFor(
+  probe,
+  { timeoutMs = 20000, intervalMs = 100, what = 'condition' } = {},
+) {
   const deadline = Date.now() + timeoutMs;
   let last;
   while (Date.now() < deadline) {
@@ -162,7 +172,11 @@ export function fakeOpener() {
     path: `${dir}:${process.env.PATH}`,
     calls: () =>
       existsSync(log)
-        ? readFileSync(log, 'utf8').trim().split('\n').filter(Boolean).map((line) => JSON.parse(line))
+        ? readFileSync(log, 'utf8')
+            .trim()
+            .split('\n')
+            .filter(Boolean)
+            .map((line) => JSON.parse(line))
         : [],
   };
 }
@@ -183,4 +197,30 @@ export function startSecondInstance(app, args, cwd) {
       done({ code, signal, stderr });
     });
   });
+}
+
+// Runs xdotool on the test display; answers its standard output, trimmed.
+export function xdotool(...args) {
+  const run = spawnSync('xdotool', args, { encoding: 'utf8', timeout: 20000 });
+  if (run.status !== 0 && !(args[0] === 'search' && run.status === 1)) {
+    throw new Error(`xdotool ${args.join(' ')}: ${run.stderr}`);
+  }
+  return run.stdout.trim();
+}
+
+// X windows whose native title is exactly `title` (none: an empty list).
+export function windowsTitled(title) {
+  const escaped = title.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+  return xdotool('search', '--name', `^${escaped}$`).split('\n').filter(Boolean);
+}
+
+// The UTF-8 native titles of the program's X windows.
+export function nativeTitles() {
+  return xdotool('search', '--class', 'skvo')
+    .split('\n')
+    .filter(Boolean)
+    .map((id) => spawnSync('xprop', ['-id', id, '_NET_WM_NAME'], { encoding: 'utf8' }).stdout)
+    .map((line) => /= "(.*)"\s*$/.exec(line))
+    .filter(Boolean)
+    .map((match) => JSON.parse(`"${match[1]}"`));
 }

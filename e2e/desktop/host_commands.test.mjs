@@ -40,7 +40,13 @@ describe('host commands in the running program', () => {
     assert.deepEqual(await events(app), [['open-file', expected]]);
     assert.match(app.stderr, /\[SKVO\] Open: ".*b\.md" → ".*b\.md"/);
     // Launch paths come first, then handed-over paths; the queue then is empty.
-    assert.deepEqual((await app.invoke('take_pending_open', {})).value, ['first.md', expected]);
+    // The viewer's own start-up poll may already have taken the launch path.
+    const taken = (await app.invoke('take_pending_open', {})).value;
+    assert.deepEqual(
+      taken.filter((path) => path !== 'first.md'),
+      [expected],
+    );
+    assert.equal(taken.at(-1), expected);
     assert.deepEqual((await app.invoke('take_pending_open', {})).value, []);
   });
 
@@ -50,9 +56,16 @@ describe('host commands in the running program', () => {
     const call = spawnSync(
       'gdbus',
       [
-        'call', '--session', '--dest', 'com.skvo.app', '--object-path', '/com/skvo/app',
-        '--method', 'org.freedesktop.Application.Open',
-        "['file:///docs/My%20Notes.md', 'file:///docs/%E7%AC%94%E8%AE%B0.md']", '{}',
+        'call',
+        '--session',
+        '--dest',
+        'com.skvo.app',
+        '--object-path',
+        '/com/skvo/app',
+        '--method',
+        'org.freedesktop.Application.Open',
+        "['file:///docs/My%20Notes.md', 'file:///docs/%E7%AC%94%E8%AE%B0.md']",
+        '{}',
       ],
       { env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: bus }, encoding: 'utf8' },
     );
@@ -99,7 +112,10 @@ describe('host commands in the running program', () => {
     writeFileSync(join(docDir, 'images', 'a.png'), png);
     const mdPath = join(docDir, 'readme.md');
     const cases = [
-      ['images/a.png', { ok: true, value: { data_url: `data:image/png;base64,${png.toString('base64')}` } }],
+      [
+        'images/a.png',
+        { ok: true, value: { data_url: `data:image/png;base64,${png.toString('base64')}` } },
+      ],
       ['../x.png', { ok: false, error: '资源不在当前文档目录范围内', errorType: 'string' }],
       ['%FF.png', { ok: false, error: '非法路径(路径穿越被阻止)', errorType: 'string' }],
       ['missing.png', { ok: false, error: '资源不存在: missing.png', errorType: 'string' }],

@@ -100,14 +100,14 @@ describe('start-up and the bridge', () => {
         inlineRan: window.__inlineRan === true,
         violation,
         frozen: Object.isFrozen(window.__SKVO_IPC__),
-        title: document.title,
+        moduleScript: !!document.querySelector('script[type="module"][src]'),
         root: !!document.getElementById('root'),
       }), 300);
     `);
     assert.equal(result.inlineRan, false);
     assert.match(String(result.violation), /script-src/);
     assert.equal(result.frozen, true);
-    assert.equal(result.title, 'skrivo');
+    assert.equal(result.moduleScript, true);
     assert.equal(result.root, true);
   });
 });

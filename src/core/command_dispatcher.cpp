@@ -2,9 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <optional>
-
 #include "core/asset_resolver.h"
+#include "core/bridge_contract.h"
 #include "core/external_link.h"
 #include "core/read_markdown.h"
 #include "core/wire_records.h"
@@ -15,6 +14,9 @@ namespace {
 
 CommandAnswer success(std::string json) { return {true, true, std::move(json)}; }
 CommandAnswer failure(std::string text) { return {true, false, std::move(text)}; }
+CommandAnswer missing(std::string_view command, std::string_view key) {
+  return failure(argumentErrorText(command, key));
+}
 
 template <typename T, typename ToJson>
 CommandAnswer answer(const Outcome<T>& outcome, ToJson toJsonText) {
@@ -22,57 +24,43 @@ CommandAnswer answer(const Outcome<T>& outcome, ToJson toJsonText) {
   return success(toJsonText(outcome.value()));
 }
 
+std::string null(const Unit&) { return "null"; }
+
 }  // namespace
 
-std::optional<std::string> stringArgument(const nlohmann::json& args, const char* key) {
-  if (!args.is_object()) return std::nullopt;
-  const auto found = args.find(key);
-  if (found == args.end() || !found->is_string()) return std::nullopt;
-  return found->get<std::string>();
+namespace commands {
+
+CommandAnswer readMarkdown(const nlohmann::json& args, const CommandContext&) {
+  const auto path = stringArgument(args, "path");
+  if (!path) return missing(names::kReadMarkdown, "path");
+  return answer(core::readMarkdown(*path), [](const MarkdownFile& file) { return toJson(file); });
 }
 
-std::string argumentErrorText(std::string_view command, std::string_view key) {
-  return "command " + std::string(command) + " is missing the string argument " + std::string(key);
+CommandAnswer readAsset(const nlohmann::json& args, const CommandContext&) {
+  const auto mdPath = stringArgument(args, "mdPath");
+  if (!mdPath) return missing(names::kReadAsset, "mdPath");
+  const auto relPath = stringArgument(args, "relPath");
+  if (!relPath) return missing(names::kReadAsset, "relPath");
+  return answer(core::readAsset(*mdPath, *relPath),
+                [](const std::string& dataUrl) { return assetResultJson(dataUrl); });
 }
 
-std::string unknownCommandErrorText(std::string_view command) {
-  return "command " + std::string(command) + " not found";
+CommandAnswer watchFile(const nlohmann::json& args, const CommandContext& context) {
+  const auto path = stringArgument(args, "path");
+  if (!path) return missing(names::kWatchFile, "path");
+  return answer(core::watchFile(context.state.watchGen, context.events, *path), null);
 }
 
-CommandAnswer dispatchCommand(std::string_view name, const nlohmann::json& args,
-                              const CommandContext& context) {
-  const auto missing = [&](const char* key) { return failure(argumentErrorText(name, key)); };
-
-  if (name == "read_markdown") {
-    const auto path = stringArgument(args, "path");
-    if (!path) return missing("path");
-    return answer(readMarkdown(*path), [](const MarkdownFile& file) { return toJson(file); });
-  }
-  if (name == "read_asset") {
-    const auto mdPath = stringArgument(args, "mdPath");
-    if (!mdPath) return missing("mdPath");
-    const auto relPath = stringArgument(args, "relPath");
-    if (!relPath) return missing("relPath");
-    return answer(readAsset(*mdPath, *relPath),
-                  [](const std::string& dataUrl) { return assetResultJson(dataUrl); });
-  }
-  if (name == "watch_file") {
-    const auto path = stringArgument(args, "path");
-    if (!path) return missing("path");
-    return answer(watchFile(context.state.watchGen, context.events, *path),
-                  [](const Unit&) { return std::string("null"); });
-  }
-  if (name == "open_external") {
-    const auto url = stringArgument(args, "url");
-    if (!url) return missing("url");
-    return answer(openExternal(*url, context.opener),
-                  [](const Unit&) { return std::string("null"); });
-  }
-  if (name == "take_pending_open") {
-    const nlohmann::json paths = context.state.pendingOpen.drain();
-    return success(paths.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-  }
-  return {};
+CommandAnswer openExternal(const nlohmann::json& args, const CommandContext& context) {
+  const auto url = stringArgument(args, "url");
+  if (!url) return missing(names::kOpenExternal, "url");
+  return answer(core::openExternal(*url, context.opener), null);
 }
+
+CommandAnswer takePendingOpen(const nlohmann::json&, const CommandContext& context) {
+  return success(pathListJson(context.state.pendingOpen.drain()));
+}
+
+}  // namespace commands
 
 }  // namespace skvo::core

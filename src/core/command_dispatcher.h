@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,29 +11,36 @@
 
 namespace skvo::core {
 
+// What the host commands reach besides their arguments.
 struct CommandContext {
   HostState& state;
   std::shared_ptr<EventSink> events;
   UrlOpener& opener;
 };
 
-// handled=false means the name is not one of ours and the shell answers with
-// its own "no such command" error. Otherwise, when ok, `text` is the compact
-// JSON of the value; when not, it is the plain error text for the page.
+// handled=false means the name is not one of the host commands (the router
+// then tries the shell operations, or answers "not found"). Otherwise, when
+// ok, `text` is the compact JSON of the value; when not, the plain error text.
 struct CommandAnswer {
   bool handled = false;
   bool ok = false;
   std::string text;
 };
 
+// The host's command dispatcher: the host-command rows of the routing table
+// (bridge_router.cpp), matched byte for byte.
 [[nodiscard]] CommandAnswer dispatchCommand(std::string_view name, const nlohmann::json& args,
                                             const CommandContext& context);
 
-// A required string argument of a page call; extra keys are ignored on purpose.
-[[nodiscard]] std::optional<std::string> stringArgument(const nlohmann::json& args,
-                                                        const char* key);
-
-[[nodiscard]] std::string argumentErrorText(std::string_view command, std::string_view key);
-[[nodiscard]] std::string unknownCommandErrorText(std::string_view command);
+// The five command bodies with their argument checks, as the routing table
+// calls them.
+namespace commands {
+using Handler = CommandAnswer (*)(const nlohmann::json& args, const CommandContext& context);
+CommandAnswer readMarkdown(const nlohmann::json& args, const CommandContext& context);
+CommandAnswer readAsset(const nlohmann::json& args, const CommandContext& context);
+CommandAnswer watchFile(const nlohmann::json& args, const CommandContext& context);
+CommandAnswer openExternal(const nlohmann::json& args, const CommandContext& context);
+CommandAnswer takePendingOpen(const nlohmann::json& args, const CommandContext& context);
+}  // namespace commands
 
 }  // namespace skvo::core

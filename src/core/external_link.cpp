@@ -1,22 +1,10 @@
 #include "core/external_link.h"
 
-#include <array>
 #include <optional>
 
-#include "core/text_utils.h"
+#include "core/link_allow_list.h"
 
 namespace skvo::core {
-
-bool isAllowedExternalLink(std::string_view url) {
-  static constexpr std::array<std::string_view, 3> kAllowedPrefixes{"http://", "https://",
-                                                                    "mailto:"};
-  if (url.size() < 7) return false;
-  const std::string lower = unicodeLower(url);
-  for (const std::string_view prefix : kAllowedPrefixes) {
-    if (startsWith(lower, prefix)) return true;
-  }
-  return false;
-}
 
 Outcome<Unit> openExternal(const std::string& url, UrlOpener& opener) {
   if (!isAllowedExternalLink(url)) {

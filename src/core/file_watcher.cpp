@@ -2,11 +2,13 @@
 
 #include <sys/stat.h>
 
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
+
+#include "core/bridge_contract.h"
+#include "core/file_times.h"
 
 namespace skvo::core {
 
@@ -14,26 +16,23 @@ namespace {
 
 // Milliseconds since the Unix epoch, following symbolic links; nothing when
 // the file cannot be examined or its time lies before the epoch.
-std::optional<std::uint64_t> modifiedMillis(const std::string& path) {
+std::optional<std::uint64_t> modifiedMillisAt(const std::string& path) {
   if (path.find('\0') != std::string::npos) return std::nullopt;
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-  if (info.st_mtim.tv_sec < 0) return std::nullopt;
-  return static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 1000U +
-         static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 1000000U;
+  return modifiedMillis(info);
 }
 
 void pollLoop(WatchGen& gen, std::uint64_t generation, const std::shared_ptr<EventSink>& sink,
               const std::string& path, const WatchTiming& timing) {
-  const std::string payload =
-      nlohmann::json(path).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const std::string payload = jsonString(path);
   bool hasBaseline = false;
   std::uint64_t baseline = 0;
   auto lastEvent = std::chrono::steady_clock::now() - timing.initialLastEventAge;
   // Checking before the sleep lets a retired thread finish the poll it began.
   while (gen.load(std::memory_order_acquire) == generation) {
     std::this_thread::sleep_for(timing.pollPeriod);
-    const std::optional<std::uint64_t> modified = modifiedMillis(path);
+    const std::optional<std::uint64_t> modified = modifiedMillisAt(path);
     if (modified) {
       const bool changed = hasBaseline && *modified != baseline;
       hasBaseline = true;
@@ -47,7 +46,7 @@ void pollLoop(WatchGen& gen, std::uint64_t generation, const std::shared_ptr<Eve
     const auto now = std::chrono::steady_clock::now();
     if (now - lastEvent >= timing.minEventGap) {
       try {
-        sink->emit("file-changed", payload);
+        sink->emit(std::string(names::kFileChangedEvent), payload);
       } catch (...) {
         // The page re-reads on the next change; a lost event is not fatal.
       }

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "core/lexical_path.h"
+#include "core/path_names.h"
 #include "core/text_utils.h"
 
 namespace skvo::core {
@@ -11,10 +11,7 @@ namespace skvo::core {
 namespace {
 
 std::string extensionOf(std::string_view path) {
-  const LexicalPath split = LexicalPath::split(path);
-  if (split.parts.empty()) return {};
-  const std::string& name = split.parts.back();
-  if (name == "..") return {};
+  const std::string name = pathFileName(path);
   const std::size_t dot = name.rfind('.');
   // ".png" is a hidden file without extension, not a nameless PNG.
   if (dot == std::string::npos || dot == 0) return {};

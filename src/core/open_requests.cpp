@@ -1,9 +1,9 @@
 #include "core/open_requests.h"
 
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <utility>
 
+#include "core/bridge_contract.h"
 #include "core/text_utils.h"
 
 namespace skvo::core {
@@ -50,10 +50,9 @@ void announce(std::string_view shown, const std::string& path, EventSink& sink, 
   log.flush();
   // A path that is not UTF-8 cannot travel as JSON text; the page then gets a
   // path that fails to read instead of the host throwing out of its main loop.
-  const std::string payload =
-      nlohmann::json(path).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const std::string payload = jsonString(path);
   try {
-    sink.emit("open-file", payload);
+    sink.emit(std::string(names::kOpenFileEvent), payload);
   } catch (...) {
     // The queue below is the fallback for an event that did not arrive.
   }

@@ -6,70 +6,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <optional>
 #include <utility>
+#include <variant>
 
 #include "core/charset/charset.h"
-#include "core/charset/memory_hint.h"
+#include "core/file_reading.h"
+#include "core/path_names.h"
 #include "core/text_utils.h"
 
 namespace skvo::core {
 
 namespace {
-
-// Closes a file descriptor on every path out of a function.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
- private:
-  int fd_;
-};
-
-// Reads the whole file at `path`, following symbolic links. Answers the bytes, or sets
-// `error` to the errno of the failure (a directory fails with EISDIR on its first read).
-std::optional<std::string> readWholeFile(const std::string& path, int& error) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    error = errno;
-    return std::nullopt;
-  }
-  const FileDescriptor file(fd);
-  // The length from fstat sizes the buffer; one spare byte lets the read that meets the end
-  // of the file see it without growing the buffer. A file that grows meanwhile is read to its
-  // new end; files that report no length (procfs and the like) grow the buffer as they go.
-  std::size_t capacity = std::size_t{64} * 1024;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0) {
-    capacity = static_cast<std::size_t>(info.st_size) + 1;
-  }
-  std::string bytes;
-  bytes.reserve(capacity);
-  charset_detail::adviseHugePages(bytes.data(), capacity);
-  bytes.resize(capacity);
-  std::size_t length = 0;
-  for (;;) {
-    if (length == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t count = ::read(fd, bytes.data() + length, bytes.size() - length);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      return std::nullopt;
-    }
-    if (count == 0) break;
-    length += static_cast<std::size_t>(count);
-  }
-  bytes.resize(length);
-  return bytes;
-}
 
 bool startsWithBytes(const std::string& bytes, std::string_view prefix) {
   return bytes.size() >= prefix.size() &&
@@ -124,79 +71,20 @@ void writeTraceFile(const std::string& tracePath, const std::string& text) {
   }
 }
 
-// A path library's component split on Unix, as far as file_name() and parent() need it.
-// The part of the path before its first "normal" component: the root "/", or a leading "."
-// of a relative path such as "./a" (which such a library keeps as a component of its own).
-std::size_t lengthBeforeBody(std::string_view path) {
-  if (!path.empty() && path[0] == '/') return 1;
-  if (path == "." || startsWith(path, "./")) return 1;
-  return 0;
-}
-
-struct Component {
-  std::size_t consumed;  // the component and the slash before it, if any
-  std::string_view text;
-};
-
-// The component that ends at `end`, parsed backwards from there.
-Component componentBefore(std::string_view path, std::size_t bodyStart, std::size_t end) {
-  const std::string_view body = path.substr(bodyStart, end - bodyStart);
-  const std::size_t slash = body.rfind('/');
-  if (slash == std::string_view::npos) return {body.size(), body};
-  return {body.size() - slash, body.substr(slash + 1)};
-}
-
-// Empty components (from repeated or trailing slashes) and "." are not components.
-bool isSkipped(std::string_view component) { return component.empty() || component == "."; }
-
-struct LastComponent {
-  std::string_view text;  // a name or ".."
-  std::size_t start;      // where the text before it ends
-};
-
-std::optional<LastComponent> lastComponent(std::string_view path) {
-  const std::size_t bodyStart = lengthBeforeBody(path);
-  std::size_t end = path.size();
-  while (end > bodyStart) {
-    const Component component = componentBefore(path, bodyStart, end);
-    end -= component.consumed;
-    if (!isSkipped(component.text)) return LastComponent{component.text, end};
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
-std::string pathFileName(std::string_view path) {
-  const std::optional<LastComponent> last = lastComponent(path);
-  if (!last || last->text == "..") return {};
-  return std::string(last->text);
-}
-
-std::string pathParent(std::string_view path) {
-  const std::optional<LastComponent> last = lastComponent(path);
-  if (!last) return {};  // "", "/", "." and the like have no parent
-  const std::size_t bodyStart = lengthBeforeBody(path);
-  std::size_t end = last->start;
-  while (end > bodyStart) {
-    const Component component = componentBefore(path, bodyStart, end);
-    if (!isSkipped(component.text)) break;
-    end -= component.consumed;
-  }
-  return std::string(path.substr(0, end));
-}
-
 Outcome<MarkdownFile> readMarkdown(const std::string& path, const std::string& traceFilePath) {
-  int error = 0;
-  std::optional<std::string> bytes = readWholeFile(path, error);
-  if (!bytes) return Outcome<MarkdownFile>::failure("无法读取文件: " + osErrorText(error));
+  auto read = readWholeFile(path);
+  if (const auto* failed = std::get_if<ReadError>(&read)) {
+    return Outcome<MarkdownFile>::failure("无法读取文件: " + osErrorText(failed->errorNumber));
+  }
 
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     return Outcome<MarkdownFile>::failure("无法读取元信息: " + osErrorText(errno));
   }
 
-  auto [content, encoding] = decodeDocument(std::move(*bytes));
+  auto [content, encoding] = decodeDocument(std::move(std::get<std::string>(read)));
   writeTraceFile(traceFilePath, path + "|" + encoding);
 
   MarkdownFile file;

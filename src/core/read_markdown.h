@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/outcome.h"
+#include "core/path_names.h"
 
 namespace skvo::core {
 
@@ -32,7 +33,8 @@ inline constexpr const char* kDefaultTraceFilePath = "/tmp/skvo-opened.txt";
 //   valid UTF-8    -> the bytes unchanged (no copy, no conversion),                 "UTF-8"
 //   anything else  -> decode for gb18030,                                   "GB18030(gb18030)"
 // The decode algorithm sniffs a byte-order mark once more; the label stays the same.
-// Errors: "无法读取文件: {detail}" when the file cannot be read (a directory included),
+// Errors: "无法读取文件: {detail}" when the file cannot be read (a directory included, and a path
+// with a NUL byte, which names no file),
 // "无法读取元信息: {detail}" when its metadata cannot be obtained after the read; {detail} is
 // osErrorText(errno). On success, replaces the content of `traceFilePath` with
 // "{path}|{encoding}" (no line end); that write never follows a symbolic link, only goes to a
@@ -40,15 +42,5 @@ inline constexpr const char* kDefaultTraceFilePath = "/tmp/skvo-opened.txt";
 // it fails. Nothing is written on failure.
 Outcome<MarkdownFile> readMarkdown(const std::string& path,
                                    const std::string& traceFilePath = kDefaultTraceFilePath);
-
-// Lexical path splitting for `name` and `dir`, with the semantics of a path library's
-// file_name() and parent() on Unix:
-// repeated and trailing slashes and "." components are ignored; the file name of a path that
-// ends in ".." or is "/" is empty; the parent of "/a" is "/", of "a" and of "/" is empty.
-//   "/docs/a.md" -> "a.md", "/docs"      "/docs//a.md/" -> "a.md", "/docs"
-//   "/a.md" -> "a.md", "/"               "a.md" -> "a.md", ""
-//   "/" -> "", ""                        "/docs/.." -> "", "/docs"
-[[nodiscard]] std::string pathFileName(std::string_view path);
-[[nodiscard]] std::string pathParent(std::string_view path);
 
 }  // namespace skvo::core

@@ -3,45 +3,14 @@
 #include <unicode/ucasemap.h>
 #include <unicode/utypes.h>
 
-#include <cstring>
 #include <memory>
+#include <system_error>
+
+#include "core/charset/charset.h"
 
 namespace skvo::core {
 
-bool isValidUtf8(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* end = p + bytes.size();
-  while (p < end) {
-    const unsigned char c = *p;
-    if (c < 0x80) {
-      ++p;
-      continue;
-    }
-    int need = 0;
-    unsigned char lo = 0x80;
-    unsigned char hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      need = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      need = 2;
-      if (c == 0xE0) lo = 0xA0;
-      if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      need = 3;
-      if (c == 0xF0) lo = 0x90;
-      if (c == 0xF4) hi = 0x8F;
-    } else {
-      return false;
-    }
-    if (end - p <= need) return false;
-    if (p[1] < lo || p[1] > hi) return false;
-    for (int i = 2; i <= need; ++i) {
-      if (p[i] < 0x80 || p[i] > 0xBF) return false;
-    }
-    p += need + 1;
-  }
-  return true;
-}
+bool isValidUtf8(std::string_view bytes) { return validUtf8PrefixLength(bytes) == bytes.size(); }
 
 namespace {
 int hexValue(char c) {
@@ -70,7 +39,12 @@ std::string percentDecode(std::string_view text) {
   return out;
 }
 
-std::string unicodeLower(std::string_view utf8) {
+std::string unicodeLower(std::string_view text) {
+  // ICU copies ill-formed bytes through unchanged; the promise is UTF-8 out.
+  std::string replaced;
+  const bool valid = isValidUtf8(text);
+  if (!valid) decodeUtf8(text, replaced);
+  const std::string_view utf8 = valid ? text : std::string_view(replaced);
   UErrorCode status = U_ZERO_ERROR;
   // The root locale gives the language-independent full mapping.
   std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map(ucasemap_open("", 0, &status),
@@ -102,10 +76,9 @@ bool endsWith(std::string_view text, std::string_view suffix) {
 }
 
 std::string osErrorText(int errorNumber) {
-  char buffer[256];
-  // GNU strerror_r may answer a static string instead of filling the buffer.
-  const char* text = strerror_r(errorNumber, buffer, sizeof buffer);
-  return text;
+  // The generic category formats through the C library's thread-safe
+  // strerror, whichever form of it the platform has.
+  return std::generic_category().message(errorNumber);
 }
 
 }  // namespace skvo::core

@@ -5,6 +5,7 @@
 
 namespace skvo::core {
 
+// Well-formed UTF-8 as the Encoding Standard defines it (see charset.h).
 [[nodiscard]] bool isValidUtf8(std::string_view bytes);
 
 // Every "%" followed by two hex digits (either case) becomes that byte; every
@@ -12,8 +13,9 @@ namespace skvo::core {
 [[nodiscard]] std::string percentDecode(std::string_view text);
 
 // Full Unicode lower-case mapping (one code point may become several).
-// Invalid UTF-8 sequences become U+FFFD first, so the answer is always UTF-8.
-[[nodiscard]] std::string unicodeLower(std::string_view utf8);
+// Ill-formed UTF-8 becomes U+FFFD first (the Encoding Standard's UTF-8
+// decoder), so the answer is always UTF-8.
+[[nodiscard]] std::string unicodeLower(std::string_view text);
 
 [[nodiscard]] bool startsWith(std::string_view text, std::string_view prefix);
 [[nodiscard]] bool endsWith(std::string_view text, std::string_view suffix);

@@ -28,6 +28,8 @@ std::string assetResultJson(const std::string& dataUrl) {
   return dump(record);
 }
 
-std::string jsonString(const std::string& text) { return dump(nlohmann::ordered_json(text)); }
+std::string pathListJson(const std::vector<std::string>& paths) {
+  return dump(nlohmann::ordered_json(paths));
+}
 
 }  // namespace skvo::core

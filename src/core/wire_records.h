@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/read_markdown.h"
 
@@ -11,6 +12,6 @@ namespace skvo::core {
 // rather than failing the whole answer.
 [[nodiscard]] std::string toJson(const MarkdownFile& file);
 [[nodiscard]] std::string assetResultJson(const std::string& dataUrl);
-[[nodiscard]] std::string jsonString(const std::string& text);
+[[nodiscard]] std::string pathListJson(const std::vector<std::string>& paths);
 
 }  // namespace skvo::core

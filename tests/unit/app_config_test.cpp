@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <string_view>
+#include <thread>
 
 #include "core/config_loader.h"
 
@@ -37,16 +40,31 @@ TEST(AppConfig, BrokenConfigurationIsReportedNotThrownThroughStartUp) {
   EXPECT_FALSE(load.detail.empty());
 }
 
-TEST(AppConfig, BuilderRunsOnALargeStack) {
-  // 6 MiB of locals would overflow a default 8 MiB main stack only barely, but
-  // would certainly overflow a 2 MiB thread; the loader must give it 8 MiB.
-  const auto load = loadConfigOnLargeStack([] {
-    volatile char big[6 * 1024 * 1024];
-    big[0] = 1;
-    big[sizeof big - 1] = big[0];
+// The stack size of the calling thread, as the thread library reports it.
+std::size_t currentThreadStackSize() {
+#if defined(__APPLE__)
+  return pthread_get_stacksize_np(pthread_self());
+#else
+  pthread_attr_t attributes;
+  if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 0;
+  std::size_t size = 0;
+  pthread_attr_getstacksize(&attributes, &size);
+  pthread_attr_destroy(&attributes);
+  return size;
+#endif
+}
+
+TEST(AppConfig, BuilderRunsOnItsOwnThreadWithAnEightMebibyteStack) {
+  std::thread::id builderThread;
+  std::size_t builderStack = 0;
+  const auto load = loadConfigOnLargeStack([&] {
+    builderThread = std::this_thread::get_id();
+    builderStack = currentThreadStackSize();
     return parseAppConfig(compiledAppConfig(), {});
   });
   ASSERT_TRUE(load.config.has_value()) << load.detail;
+  EXPECT_NE(builderThread, std::this_thread::get_id());
+  EXPECT_GE(builderStack, std::size_t{8} * 1024 * 1024);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "core/command_dispatcher.h"
 
+#include "core/bridge_contract.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,35 +9,30 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "test_support.h"
+
 namespace skvo::core {
 namespace {
 
 namespace fs = std::filesystem;
 
-class NullSink final : public EventSink {
- public:
-  void emit(const std::string&, const std::string&) override {}
-};
-
-class RecordingOpener final : public UrlOpener {
- public:
-  std::optional<std::string> open(const std::string& url) override {
-    opened.push_back(url);
-    return std::nullopt;
-  }
-  std::vector<std::string> opened;
-};
+using test::RecordingOpener;
+using test::RecordingSink;
 
 class DispatcherTest : public ::testing::Test {
  protected:
-  DispatcherTest()
-      : state({"a.md", "b.md"}), context{state, std::make_shared<NullSink>(), opener} {}
+  // The state outlives the test on purpose, as the host's does: a watcher
+  // thread started here keeps reading its generation until it notices that
+  // it was retired.
+  DispatcherTest() : state(*new HostState({"a.md", "b.md"})), context{state, sink, opener} {}
+  ~DispatcherTest() override { state.watchGen.fetch_add(1); }
 
   CommandAnswer call(const std::string& name, const nlohmann::json& args) {
     return dispatchCommand(name, args, context);
   }
 
-  HostState state;
+  HostState& state;
+  std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
   RecordingOpener opener;
   CommandContext context;
 };
@@ -103,9 +100,14 @@ TEST_F(DispatcherTest, ErrorsArePlainTexts) {
 TEST_F(DispatcherTest, NullAnswersAndPendingQueue) {
   EXPECT_EQ(call("open_external", {{"url", "https://example.org"}}).text, "null");
   EXPECT_EQ(opener.opened, std::vector<std::string>{"https://example.org"});
+  // watch_file puts a new watch in force (retiring any older one) and answers
+  // null at once, before its thread has looked at the file.
+  const auto before = state.watchGen.load();
   const auto watched = call("watch_file", {{"path", "/no/such/doc.md"}});
   EXPECT_TRUE(watched.ok);
   EXPECT_EQ(watched.text, "null");
+  EXPECT_EQ(state.watchGen.load(), before + 1);
+  EXPECT_EQ(sink->total(), 0U);
   EXPECT_EQ(call("take_pending_open", nlohmann::json::object()).text, R"(["a.md","b.md"])");
   EXPECT_EQ(call("take_pending_open", nullptr).text, "[]");
 }

@@ -7,19 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/link_allow_list.h"
+#include "test_support.h"
+
 namespace skvo::core {
 namespace {
 
-class RecordingOpener : public UrlOpener {
- public:
-  std::optional<std::string> failure;
-  std::vector<std::string> opened;
-
-  std::optional<std::string> open(const std::string& url) override {
-    opened.push_back(url);
-    return failure;
-  }
-};
+using test::RecordingOpener;
 
 TEST(ExternalLinkAllowList, AcceptsOnlyWebAndMailPrefixesInAnyCase) {
   const std::pair<std::string, bool> cases[] = {
@@ -50,6 +44,21 @@ TEST(ExternalLinkAllowList, AcceptsOnlyWebAndMailPrefixesInAnyCase) {
   };
   for (const auto& [url, allowed] : cases) {
     EXPECT_EQ(isAllowedExternalLink(url), allowed) << url;
+  }
+}
+
+// The shell's opener and the page script's click listener take any link of
+// these schemes; the page script builds its pattern from the same list.
+TEST(SystemLinkAllowList, AcceptsWebMailAndPhoneSchemesInAnyCase) {
+  const std::pair<std::string, bool> cases[] = {
+      {"http:foo", true},           {"HTTPS://x", true},    {"mailto:a@b.c", true},
+      {"TEL:+4912345", true},       {"tel:", true},         {"tel", false},
+      {"telnet://x", false},        {"ftp://x", false},     {" https://x", false},
+      {"javascript:x", false},      {"file:///etc", false}, {"", false},
+      {"https\xc4\xb0://x", false},
+  };
+  for (const auto& [url, allowed] : cases) {
+    EXPECT_EQ(isSystemOpenableLink(url), allowed) << url;
   }
 }
 

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "test_support.h"
+
 namespace skvo::core {
 namespace {
 
@@ -26,43 +28,7 @@ constexpr auto kEventDeadline = 10s;
 // Three poll periods and a margin: a change would have been seen by then.
 constexpr auto kQuietWindow = 3 * 500ms + 500ms;
 
-class RecordingSink : public EventSink {
- public:
-  void emit(const std::string& event, const std::string& jsonPayload) override {
-    {
-      const std::lock_guard lock(mutex_);
-      events_.push_back(event + " " + jsonPayload);
-    }
-    changed_.notify_all();
-  }
-
-  // Waits until `count` events whose text equals `expected` were recorded.
-  bool waitFor(const std::string& expected, std::size_t count, std::chrono::milliseconds deadline) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, deadline, [&] { return countLocked(expected) >= count; });
-  }
-
-  std::size_t count(const std::string& expected) {
-    const std::lock_guard lock(mutex_);
-    return countLocked(expected);
-  }
-
-  std::size_t total() {
-    const std::lock_guard lock(mutex_);
-    return events_.size();
-  }
-
- private:
-  std::size_t countLocked(const std::string& expected) const {
-    std::size_t n = 0;
-    for (const std::string& event : events_) n += event == expected ? 1 : 0;
-    return n;
-  }
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<std::string> events_;
-};
+using test::RecordingSink;
 
 // Lives as long as the process, like the host's own counter, because detached
 // watcher threads keep reading it after a test ends.

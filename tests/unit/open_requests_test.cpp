@@ -12,24 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "test_support.h"
+
 namespace skvo::core {
 namespace {
 
-struct Event {
-  std::string name;
-  std::string payload;
-};
-
-class RecordingSink : public EventSink {
- public:
-  std::function<void()> onEmit;
-  std::vector<Event> events;
-
-  void emit(const std::string& event, const std::string& jsonPayload) override {
-    events.push_back({event, jsonPayload});
-    if (onEmit) onEmit();
-  }
-};
+using test::RecordingSink;
 
 TEST(OpenRequestsPathFromUrl, DecodesFileUrlsAndLeavesEverythingElse) {
   const std::pair<std::string, std::string> cases[] = {
@@ -81,11 +69,11 @@ TEST(OpenRequestsHandleOpenUrls, LogsEmitsAndQueuesEveryUrlInOrder) {
   EXPECT_EQ(log.str(),
             "[SKVO] Open: \"file:///docs/My%20Notes.md\" \u2192 \"/docs/My Notes.md\"\n"
             "[SKVO] Open: \"file:///docs/b.md\" \u2192 \"/docs/b.md\"\n");
-  ASSERT_EQ(sink.events.size(), 2U);
-  EXPECT_EQ(sink.events[0].name, "open-file");
-  EXPECT_EQ(sink.events[0].payload, R"("/docs/My Notes.md")");
-  EXPECT_EQ(sink.events[1].name, "open-file");
-  EXPECT_EQ(sink.events[1].payload, R"("/docs/b.md")");
+  ASSERT_EQ(sink.events().size(), 2U);
+  EXPECT_EQ(sink.events()[0].name, "open-file");
+  EXPECT_EQ(sink.events()[0].payload, R"("/docs/My Notes.md")");
+  EXPECT_EQ(sink.events()[1].name, "open-file");
+  EXPECT_EQ(sink.events()[1].payload, R"("/docs/b.md")");
   EXPECT_EQ(queue.drain(), (std::vector<std::string>{"a.md", "/docs/My Notes.md", "/docs/b.md"}));
   EXPECT_TRUE(queue.drain().empty());
 }
@@ -123,8 +111,8 @@ TEST(OpenRequestsHandleOpenUrls, QueuesEvenWhenEmittingFailsAndWorksWithoutQueue
 
   RecordingSink sink;
   handleOpenUrls({"notes.txt"}, sink, nullptr, log);
-  ASSERT_EQ(sink.events.size(), 1U);
-  EXPECT_EQ(sink.events[0].payload, R"("notes.txt")");
+  ASSERT_EQ(sink.events().size(), 1U);
+  EXPECT_EQ(sink.events()[0].payload, R"("notes.txt")");
 }
 
 TEST(OpenRequestsHandedOverPaths, TakeTheSameRoadWithThePathUnchanged) {
@@ -137,8 +125,8 @@ TEST(OpenRequestsHandedOverPaths, TakeTheSameRoadWithThePathUnchanged) {
   EXPECT_EQ(log.str(),
             "[SKVO] Open: \"/home/u/a%20b.md\" \u2192 \"/home/u/a%20b.md\"\n"
             "[SKVO] Open: \"/home/u/\\\"q\\\".md\" \u2192 \"/home/u/\\\"q\\\".md\"\n");
-  ASSERT_EQ(sink.events.size(), 2U);
-  EXPECT_EQ(nlohmann::json::parse(sink.events[1].payload), "/home/u/\"q\".md");
+  ASSERT_EQ(sink.events().size(), 2U);
+  EXPECT_EQ(nlohmann::json::parse(sink.events()[1].payload), "/home/u/\"q\".md");
   EXPECT_EQ(queue.drain(), (std::vector<std::string>{"/home/u/a%20b.md", "/home/u/\"q\".md"}));
 }
 
@@ -150,8 +138,8 @@ TEST(OpenRequestsHandedOverPaths, PathThatIsNotUtf8StillEmitsJsonAndQueuesRawByt
 
   handleHandedOverPaths({latin1Path}, sink, &queue, log);
 
-  ASSERT_EQ(sink.events.size(), 1U);
-  EXPECT_EQ(nlohmann::json::parse(sink.events[0].payload), "/home/u/caf\uFFFD.md");
+  ASSERT_EQ(sink.events().size(), 1U);
+  EXPECT_EQ(nlohmann::json::parse(sink.events()[0].payload), "/home/u/caf\uFFFD.md");
   EXPECT_EQ(queue.drain(), std::vector<std::string>{latin1Path});
   EXPECT_EQ(log.str(), "[SKVO] Open: \"/home/u/caf\\xE9.md\" \u2192 \"/home/u/caf\\xE9.md\"\n");
 }

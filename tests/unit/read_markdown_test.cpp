@@ -190,6 +190,8 @@ TEST_F(ReadMarkdownTest, UnreadablePathsFailAndLeaveTheTraceAlone) {
       {file + "/child.md", ENOTDIR},   // through a file
       {loop, ELOOP},                   // a link to itself
       {"", ENOENT},                    // empty path
+      // A NUL would end the path early and open the readable file before it.
+      {file + std::string(1, '\0') + ".md", EINVAL},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

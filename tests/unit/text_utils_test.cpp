@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace skvo::core {
 namespace {
 
@@ -37,7 +40,20 @@ TEST(TextUtils, FullUnicodeLowerCasing) {
   EXPECT_EQ(unicodeLower("ÄÖÜ"), "äöü");
   // Capital I with dot above lower-cases to two code points under the full mapping.
   EXPECT_EQ(unicodeLower("\xC4\xB0"), "i\xCC\x87");
-  EXPECT_NO_THROW((void)unicodeLower("bad \xFF bytes.MD"));
+  // Ill-formed input comes back as UTF-8, each bad sequence as one U+FFFD.
+  const std::pair<std::string, std::string> replaced[] = {
+      {"bad \xFF bytes.MD", "bad \uFFFD bytes.md"},
+      {"\xE7\xAC.MD", "\uFFFD.md"},  // a truncated sequence is one replacement
+      {"A\xC0\x80"
+       "B",
+       "a\uFFFD\uFFFDb"},                        // an overlong form: two
+      {"\xED\xA0\x80X", "\uFFFD\uFFFD\uFFFDx"},  // a surrogate: three
+  };
+  for (const auto& [input, expected] : replaced) {
+    const std::string lower = unicodeLower(input);
+    EXPECT_EQ(lower, expected) << input;
+    EXPECT_TRUE(isValidUtf8(lower)) << input;
+  }
 }
 
 }  // namespace

@@ -3,24 +3,25 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <string>
 
-#include "core/command_dispatcher.h"
+#include "core/bridge_router.h"
 #include "shell/gtk/page_events.h"
 
 namespace skvo::shell::gtk {
 
-// Page-to-host calls: the shim posts {cmd, args}; every call is answered with
-// {ok: true, value} or {ok: false, error: "<text>"}, never a WebKit error, so
-// the page always sees host error texts as plain strings.
+// WebKit glue of the page-to-host bridge: injects the page script, receives
+// each posted call and hands its JSON text to the core's router, and returns
+// the router's framed reply, now or later, through WebKit's reply object.
 class Bridge {
  public:
-  Bridge(core::CommandContext context, std::shared_ptr<PageSlot> slot)
-      : context_(std::move(context)), slot_(std::move(slot)) {}
+  Bridge(core::BridgeRouter& router, std::string windowLabel, std::shared_ptr<PageSlot> slot)
+      : router_(router), windowLabel_(std::move(windowLabel)), slot_(std::move(slot)) {}
   Bridge(const Bridge&) = delete;
   Bridge& operator=(const Bridge&) = delete;
 
   // Injects the shim and registers the message handler. The bridge must
-  // outlive the content manager.
+  // outlive the content manager (the shell destroys its window first).
   void attach(WebKitUserContentManager* manager);
 
  private:
@@ -28,7 +29,8 @@ class Bridge {
                             WebKitScriptMessageReply* reply, gpointer self);
   void handle(JSCValue* message, WebKitScriptMessageReply* reply);
 
-  core::CommandContext context_;
+  core::BridgeRouter& router_;
+  std::string windowLabel_;
   std::shared_ptr<PageSlot> slot_;
 };
 

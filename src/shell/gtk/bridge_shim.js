@@ -1,9 +1,13 @@
 // Injected at document start, before any page script: the page's only door
 // to the host. It runs outside the page's script policy, so it stays small.
-(() => {
+// The host wraps it in a scope that defines __SKVO_SHIM_CONFIG__ (names and
+// link schemes from the host's one bridge contract), so nothing here spells
+// its own copy of them.
+/* global __SKVO_SHIM_CONFIG__ */
+((config) => {
   'use strict';
   const handlers = window.webkit && window.webkit.messageHandlers;
-  const channel = handlers && handlers.skvo;
+  const channel = handlers && handlers[config.handler];
   if (!channel || window.__SKVO_IPC__) return;
   const post = channel.postMessage.bind(channel);
 
@@ -58,21 +62,21 @@
   const define = (name, value) =>
     Object.defineProperty(window, name, { value, writable: false, configurable: false });
   define('__SKVO_IPC__', Object.freeze({ invoke, listen }));
-  define('__SKVO_DISPATCH__', dispatch);
+  define(config.dispatch, dispatch);
 
   // Native dialogs stand behind alert (fire and forget) and confirm (a promise).
+  const messageArgs = (message) => ({ message: message === undefined ? '' : String(message) });
   window.alert = (message) => {
-    invoke('dialog_message', { message: message === undefined ? '' : String(message) }).catch(
-      () => {},
-    );
+    invoke(config.message, messageArgs(message)).catch(() => {});
   };
   window.confirm = (message) =>
-    invoke('dialog_confirm', { message: message === undefined ? '' : String(message) }).then(
+    invoke(config.confirm, messageArgs(message)).then(
       (answer) => answer === true,
       () => false,
     );
 
   // Links meant for a new context go to the system handler, never to the viewer.
+  const systemLink = new RegExp(`^(?:${config.systemLinkSchemes.join('|')}):`, 'i');
   window.addEventListener('click', (event) => {
     if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
     const path = event.composedPath ? event.composedPath() : [];
@@ -81,8 +85,8 @@
     const href = link.href;
     if (!href) return;
     const newContext = link.target === '_blank' || event.ctrlKey || event.shiftKey;
-    if (!newContext || !/^(https?|mailto|tel):/i.test(href)) return;
+    if (!newContext || !systemLink.test(href)) return;
     event.preventDefault();
-    invoke('opener_open_url', { url: href }).catch(() => {});
+    invoke(config.openUrl, { url: href }).catch(() => {});
   });
-})();
+})(__SKVO_SHIM_CONFIG__);

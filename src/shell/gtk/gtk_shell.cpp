@@ -13,7 +13,7 @@
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/page_events.h"
 #include "shell/gtk/page_scheme.h"
-#include "shell/gtk/system_url_opener.h"
+#include "shell/gtk/shell_operations.h"
 #include "shell/window_shell.h"
 
 namespace skvo::shell {
@@ -30,12 +30,20 @@ bool automationRequested() {
 }
 
 std::string userDirectory(const char* base, const std::string& identifier) {
-  gchar* path = g_build_filename(base, identifier.c_str(), nullptr);
-  std::string result(path);
-  g_free(path);
-  return result;
+  g_autofree gchar* path = g_build_filename(base, identifier.c_str(), nullptr);
+  return path;
 }
 
+// Owns one GObject reference.
+template <typename T>
+struct GObjectRelease {
+  void operator()(T* object) const { g_object_unref(object); }
+};
+template <typename T>
+using GObjectOwner = std::unique_ptr<T, GObjectRelease<T>>;
+
+// Owns everything of the Linux shell; its members go in reverse order, after
+// the window (and with it the view that refers to the bridge) is destroyed.
 class GtkShell final : public WindowShell {
  public:
   GtkShell(const core::AppConfig& config, core::HostState& state)
@@ -43,44 +51,52 @@ class GtkShell final : public WindowShell {
         state_(state),
         slot_(std::make_shared<PageSlot>()),
         events_(std::make_shared<PageEventSink>(slot_)),
-        bridge_(core::CommandContext{state_, events_, opener_}, slot_),
+        operations_(slot_),
+        router_(core::CommandContext{state_, events_, operations_}, operations_),
+        bridge_(router_, config_.window.label, slot_),
         automation_(automationRequested()) {}
+  GtkShell(const GtkShell&) = delete;
+  GtkShell& operator=(const GtkShell&) = delete;
+
+  ~GtkShell() override {
+    if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
+  }
 
   int run(int argc, char** argv) override {
-    application_ =
+    application_.reset(
         gtk_application_new(config_.identifier.c_str(),
                             static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_COMMAND_LINE |
-                                                           G_APPLICATION_HANDLES_OPEN));
-    g_signal_connect(application_, "activate", G_CALLBACK(onActivate), this);
-    g_signal_connect(application_, "command-line", G_CALLBACK(onCommandLine), this);
-    g_signal_connect(application_, "open", G_CALLBACK(onOpen), this);
-    const int status = g_application_run(G_APPLICATION(application_), argc, argv);
-    g_object_unref(application_);
-    return status;
+                                                           G_APPLICATION_HANDLES_OPEN)));
+    g_signal_connect(application_.get(), "activate", G_CALLBACK(onActivate), this);
+    g_signal_connect(application_.get(), "command-line", G_CALLBACK(onCommandLine), this);
+    g_signal_connect(application_.get(), "open", G_CALLBACK(onOpen), this);
+    return g_application_run(G_APPLICATION(application_.get()), argc, argv);
   }
+
+  // Where page permissions plug in (see core::BridgeRouter::setPermissionCheck).
+  core::BridgeRouter& router() { return router_; }
 
  private:
   WebKitWebContext* webContext() {
-    if (context_) return context_;
+    if (context_) return context_.get();
     const std::string data = userDirectory(g_get_user_data_dir(), config_.identifier);
     const std::string cache = userDirectory(g_get_user_cache_dir(), config_.identifier);
     // Fixed directories, so the page's local storage (its settings) survives restarts.
-    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+    g_autoptr(WebKitWebsiteDataManager) manager = webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
-    context_ = webkit_web_context_new_with_website_data_manager(manager);
-    g_object_unref(manager);
-    gtk::registerPageScheme(context_, config_.contentSecurityPolicy);
+    context_.reset(webkit_web_context_new_with_website_data_manager(manager));
+    gtk::registerPageScheme(context_.get(), config_.contentSecurityPolicy);
     if (automation_) {
-      webkit_web_context_set_automation_allowed(context_, TRUE);
-      g_signal_connect(context_, "automation-started", G_CALLBACK(onAutomationStarted), this);
+      webkit_web_context_set_automation_allowed(context_.get(), TRUE);
+      g_signal_connect(context_.get(), "automation-started", G_CALLBACK(onAutomationStarted), this);
     }
-    return context_;
+    return context_.get();
   }
 
   void ensureWindow() {
     if (window_) return;
-    window_ =
-        gtk::createMainWindow(application_, config_, webContext(), bridge_, slot_, automation_);
+    window_ = gtk::createMainWindow(application_.get(), config_, webContext(), bridge_, slot_,
+                                    events_, automation_);
     g_signal_connect(window_, "destroy", G_CALLBACK(onWindowDestroyed), this);
   }
 
@@ -105,21 +121,19 @@ class GtkShell final : public WindowShell {
       return 0;
     }
     gint argc = 0;
-    gchar** argv = g_application_command_line_get_arguments(commandLine, &argc);
+    g_auto(GStrv) argv = g_application_command_line_get_arguments(commandLine, &argc);
     const gchar* cwd = g_application_command_line_get_cwd(commandLine);
     std::vector<std::string> paths;
     for (gint i = 1; i < argc; ++i) {
       if (!core::isMarkdownPath(argv[i])) continue;
       // Relative to where the sender was started, not to where we run.
       if (cwd && !g_path_is_absolute(argv[i])) {
-        gchar* joined = g_build_filename(cwd, argv[i], nullptr);
+        g_autofree gchar* joined = g_build_filename(cwd, argv[i], nullptr);
         paths.emplace_back(joined);
-        g_free(joined);
       } else {
         paths.emplace_back(argv[i]);
       }
     }
-    g_strfreev(argv);
     self->ensureWindow();
     core::handleHandedOverPaths(paths, *self->events_, &self->state_.pendingOpen, std::cerr);
     self->present();
@@ -130,9 +144,8 @@ class GtkShell final : public WindowShell {
     auto* self = static_cast<GtkShell*>(raw);
     std::vector<std::string> urls;
     for (gint i = 0; i < count; ++i) {
-      gchar* uri = g_file_get_uri(files[i]);
+      g_autofree gchar* uri = g_file_get_uri(files[i]);
       urls.emplace_back(uri);
-      g_free(uri);
     }
     self->ensureWindow();
     core::handleOpenUrls(urls, *self->events_, &self->state_.pendingOpen, std::cerr);
@@ -158,14 +171,15 @@ class GtkShell final : public WindowShell {
 
   const core::AppConfig& config_;
   core::HostState& state_;
-  gtk::SystemUrlOpener opener_;
   std::shared_ptr<PageSlot> slot_;
   std::shared_ptr<PageEventSink> events_;
+  gtk::GtkShellOperations operations_;
+  core::BridgeRouter router_;
   Bridge bridge_;
   bool automation_;
-  GtkApplication* application_ = nullptr;
-  WebKitWebContext* context_ = nullptr;
-  GtkWindow* window_ = nullptr;
+  GObjectOwner<GtkApplication> application_;
+  GObjectOwner<WebKitWebContext> context_;
+  GtkWindow* window_ = nullptr;  // owned by GTK; cleared when destroyed
 };
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "shell/gtk/page_scheme.h"
+#include "core/bridge_contract.h"
+#include "shell/gtk/file_drops.h"
 
 namespace skvo::shell::gtk {
 
@@ -21,7 +22,7 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
         webkit_navigation_policy_decision_get_navigation_action(navigation);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* uri = webkit_uri_request_get_uri(request);
-    if (!uri || !g_str_has_prefix(uri, "skvo://localhost/")) {
+    if (!uri || !core::isPageUri(uri)) {
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }
@@ -40,17 +41,14 @@ struct SlotHolder {
   std::shared_ptr<PageSlot> slot;
 };
 
-void forgetView(GtkWidget*, gpointer data) {
-  auto* holder = static_cast<SlotHolder*>(data);
-  holder->slot->view = nullptr;
-  delete holder;
-}
+void forgetView(GtkWidget*, gpointer data) { static_cast<SlotHolder*>(data)->slot->view = nullptr; }
 
 }  // namespace
 
 GtkWindow* createMainWindow(GtkApplication* application, const core::AppConfig& config,
                             WebKitWebContext* context, Bridge& bridge,
-                            const std::shared_ptr<PageSlot>& slot, bool automation) {
+                            const std::shared_ptr<PageSlot>& slot,
+                            const std::shared_ptr<core::EventSink>& events, bool automation) {
   const auto& windowConfig = config.window;
   GtkWidget* window = gtk_application_window_new(application);
   gtk_window_set_title(GTK_WINDOW(window), windowConfig.title.c_str());
@@ -63,26 +61,27 @@ GtkWindow* createMainWindow(GtkApplication* application, const core::AppConfig& 
   gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &hints, GDK_HINT_MIN_SIZE);
   gtk_widget_set_size_request(window, windowConfig.minWidth, windowConfig.minHeight);
 
-  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  g_autoptr(WebKitUserContentManager) manager = webkit_user_content_manager_new();
   bridge.attach(manager);
-  WebKitSettings* settings = webkit_settings_new();
+  g_autoptr(WebKitSettings) settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   GtkWidget* view = GTK_WIDGET(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, "settings",
       settings, "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
-  g_object_unref(manager);
-  g_object_unref(settings);
 
   g_signal_connect(view, "decide-policy", G_CALLBACK(decidePolicy), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(refuseNewView), nullptr);
   g_signal_connect(view, "close", G_CALLBACK(closeWindowOfView), nullptr);
   slot->view = WEBKIT_WEB_VIEW(view);
-  g_signal_connect(view, "destroy", G_CALLBACK(forgetView), new SlotHolder{slot});
+  g_signal_connect_data(
+      view, "destroy", G_CALLBACK(forgetView), new SlotHolder{slot},
+      [](gpointer data, GClosure*) { delete static_cast<SlotHolder*>(data); }, GConnectFlags(0));
+  claimFileDrops(WEBKIT_WEB_VIEW(view), events);
 
   gtk_container_add(GTK_CONTAINER(window), view);
-  const std::string entry = std::string(kPageOrigin) + config.entryPath;
+  const std::string entry = std::string(core::kPageOrigin) + config.entryPath;
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), entry.c_str());
   gtk_widget_show_all(window);
   gtk_window_present(GTK_WINDOW(window));

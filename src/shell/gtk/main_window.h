@@ -12,9 +12,11 @@
 namespace skvo::shell::gtk {
 
 // Creates the one application window with its web view showing the page.
-// The view is recorded in the page slot and cleared when the window goes.
+// The view is recorded in the page slot and cleared when the window goes;
+// file drops on it are reported to `events`.
 GtkWindow* createMainWindow(GtkApplication* application, const core::AppConfig& config,
                             WebKitWebContext* context, Bridge& bridge,
-                            const std::shared_ptr<PageSlot>& slot, bool automation);
+                            const std::shared_ptr<PageSlot>& slot,
+                            const std::shared_ptr<core::EventSink>& events, bool automation);
 
 }  // namespace skvo::shell::gtk

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/wire_records.h"
+#include "core/bridge_contract.h"
 
 namespace skvo::shell::gtk {
 
@@ -14,7 +14,7 @@ struct PendingEvent {
 };
 
 gboolean deliver(gpointer data) {
-  std::unique_ptr<PendingEvent> pending(static_cast<PendingEvent*>(data));
+  const auto* pending = static_cast<const PendingEvent*>(data);
   if (pending->slot->view) {
     // No page yet, or a page without listeners: the event is simply lost;
     // callers that must not lose a path also queue it.
@@ -29,10 +29,13 @@ gboolean deliver(gpointer data) {
 
 void PageEventSink::emit(const std::string& event, const std::string& jsonPayload) {
   // The payload travels as a JSON string literal and is parsed by the shim.
-  auto* pending = new PendingEvent{slot_, "window.__SKVO_DISPATCH__ && window.__SKVO_DISPATCH__(" +
+  const std::string dispatch(core::names::kDispatchFunction);
+  auto* pending = new PendingEvent{slot_, "window." + dispatch + " && window." + dispatch + "(" +
                                               core::jsonString(event) + ", " +
                                               core::jsonString(jsonPayload) + ");"};
-  g_idle_add(deliver, pending);
+  // The main loop owns the event from here and frees it after delivery.
+  g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, deliver, pending,
+                  [](gpointer data) { delete static_cast<PendingEvent*>(data); });
 }
 
 }  // namespace skvo::shell::gtk

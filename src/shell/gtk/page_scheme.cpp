@@ -2,6 +2,7 @@
 
 #include <libsoup/soup.h>
 
+#include "core/bridge_contract.h"
 #include "core/embedded_assets.h"
 
 namespace skvo::shell::gtk {
@@ -13,16 +14,15 @@ struct SchemeData {
 };
 
 void failNotFound(WebKitURISchemeRequest* request, const char* path) {
-  GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found: %s", path);
+  g_autoptr(GError) error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found: %s", path);
   webkit_uri_scheme_request_finish_error(request, error);
-  g_error_free(error);
 }
 
 void servePageFile(WebKitURISchemeRequest* request, gpointer userData) {
   const auto* data = static_cast<const SchemeData*>(userData);
   const char* path = webkit_uri_scheme_request_get_path(request);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
-  if (!g_str_has_prefix(uri, "skvo://localhost/")) {
+  if (!uri || !core::isPageUri(uri)) {
     failNotFound(request, uri);
     return;
   }
@@ -34,16 +34,16 @@ void servePageFile(WebKitURISchemeRequest* request, gpointer userData) {
   // WebKit does not decode Content-Encoding on custom-scheme responses.
   auto bytes = core::decompressAsset(*asset);
   if (!bytes) {
-    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_FAILED, "corrupt page file: %s", path);
+    g_autoptr(GError) error =
+        g_error_new(G_IO_ERROR, G_IO_ERROR_FAILED, "corrupt page file: %s", path);
     webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
     return;
   }
   auto* owned = new std::string(std::move(*bytes));
-  GBytes* body = g_bytes_new_with_free_func(
+  g_autoptr(GBytes) body = g_bytes_new_with_free_func(
       owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
-  WebKitURISchemeResponse* response =
+  g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(body);
+  g_autoptr(WebKitURISchemeResponse) response =
       webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
   webkit_uri_scheme_response_set_status(response, 200, "OK");
   const std::string mediaType(asset->mediaType);
@@ -54,20 +54,19 @@ void servePageFile(WebKitURISchemeRequest* request, gpointer userData) {
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(body);
 }
 
 }  // namespace
 
 void registerPageScheme(WebKitWebContext* context, const std::string& contentSecurityPolicy) {
+  const std::string scheme(core::kPageScheme);
+  // The context owns the data and frees it with the scheme handler.
   auto* data = new SchemeData{contentSecurityPolicy};
-  webkit_web_context_register_uri_scheme(context, kPageScheme, servePageFile, data,
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), servePageFile, data,
                                          [](gpointer p) { delete static_cast<SchemeData*>(p); });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-  webkit_security_manager_register_uri_scheme_as_secure(security, kPageScheme);
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kPageScheme);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 }
 
 }  // namespace skvo::shell::gtk

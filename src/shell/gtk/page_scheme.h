@@ -6,10 +6,8 @@
 
 namespace skvo::shell::gtk {
 
-inline constexpr const char* kPageScheme = "skvo";
-inline constexpr const char* kPageOrigin = "skvo://localhost";
-
-// Serves the embedded page on skvo://localhost/ with the given policy header.
+// Serves the embedded page at the page origin (core/bridge_contract.h) with
+// the given policy header.
 void registerPageScheme(WebKitWebContext* context, const std::string& contentSecurityPolicy);
 
 }  // namespace skvo::shell::gtk

@@ -1,13 +1,9 @@
 #include "shell/gtk/shell_operations.h"
 
-#include <nlohmann/json.hpp>
-
-#include <optional>
 #include <string>
+#include <utility>
 
-#include "core/command_dispatcher.h"
-#include "core/text_utils.h"
-#include "shell/gtk/bridge_reply.h"
+#include "core/path_names.h"
 
 namespace skvo::shell::gtk {
 
@@ -21,77 +17,152 @@ GtkWidget* messageDialog(GtkWindow* parent, GtkMessageType type, GtkButtonsType 
   return dialog;
 }
 
-struct PendingConfirm {
-  WebKitScriptMessageReply* reply;
-  JSCContext* context;
+// Connects `handler` with `data` owned by the signal: freed when the
+// instance goes, whether or not the handler ever ran.
+template <typename Data>
+void connectOwned(gpointer instance, const char* signal, GCallback handler, Data* data) {
+  g_signal_connect_data(
+      instance, signal, handler, data,
+      [](gpointer owned, GClosure*) { delete static_cast<Data*>(owned); }, GConnectFlags(0));
+}
+
+struct ConfirmAnswer {
+  std::function<void(bool)> answer;
 };
 
 void onConfirmResponse(GtkDialog* dialog, gint response, gpointer data) {
-  auto* pending = static_cast<PendingConfirm*>(data);
-  replyValue(pending->reply, pending->context, response == GTK_RESPONSE_YES ? "true" : "false");
-  webkit_script_message_reply_unref(pending->reply);
-  g_object_unref(pending->context);
-  delete pending;
+  auto* pending = static_cast<ConfirmAnswer*>(data);
+  if (pending->answer) std::exchange(pending->answer, nullptr)(response == GTK_RESPONSE_YES);
   gtk_widget_destroy(GTK_WIDGET(dialog));
 }
 
-bool isSystemOpenable(const std::string& url) {
-  const std::string lower = core::unicodeLower(url);
-  for (const char* scheme : {"http:", "https:", "mailto:", "tel:"}) {
-    if (core::startsWith(lower, scheme)) return true;
+struct PathDialog {
+  core::ShellOperations::PathAnswer answer;
+};
+
+void onFileChooserResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
+  auto* pending = static_cast<PathDialog*>(data);
+  std::optional<std::string> path;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    g_autofree gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
+    if (chosen) path = chosen;
   }
-  return false;
+  if (pending->answer) std::exchange(pending->answer, nullptr)(std::move(path));
+  // The reference taken at creation; the data above goes with the dialog.
+  g_object_unref(dialog);
+}
+
+// GTK 3 file patterns are case-sensitive: "md" becomes "*.[mM][dD]", so
+// README.MD is offered too.
+std::string caseInsensitivePattern(const std::string& extension) {
+  std::string pattern = "*.";
+  for (const char c : extension) {
+    const char lower = g_ascii_tolower(c);
+    const char upper = g_ascii_toupper(c);
+    if (lower == upper) {
+      if (c == '*' || c == '?' || c == '[' || c == ']') {
+        pattern += '[';
+        pattern += c;
+        pattern += ']';
+      } else {
+        pattern += c;
+      }
+    } else {
+      pattern += '[';
+      pattern += lower;
+      pattern += upper;
+      pattern += ']';
+    }
+  }
+  return pattern;
+}
+
+void showFileChooser(GtkFileChooserNative* dialog, core::ShellOperations::PathAnswer answer) {
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+  connectOwned(dialog, "response", G_CALLBACK(onFileChooserResponse),
+               new PathDialog{std::move(answer)});
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
 }  // namespace
 
-bool handleShellOperation(std::string_view name, const nlohmann::json& args, GtkWindow* parent,
-                          core::UrlOpener& opener, JSCContext* context,
-                          WebKitScriptMessageReply* reply) {
-  if (name == "dialog_message") {
-    const auto message = core::stringArgument(args, "message");
-    if (!message) {
-      replyError(reply, context, core::argumentErrorText(name, "message"));
-      return true;
+GtkWindow* GtkShellOperations::window() const {
+  if (!slot_->view) return nullptr;
+  GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(slot_->view));
+  return toplevel && GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
+}
+
+void GtkShellOperations::showMessage(const std::string& message) {
+  GtkWidget* dialog = messageDialog(window(), GTK_MESSAGE_INFO, GTK_BUTTONS_OK, message);
+  g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+  gtk_widget_show(dialog);
+}
+
+void GtkShellOperations::askConfirmation(const std::string& message,
+                                         std::function<void(bool)> answer) {
+  GtkWidget* dialog = messageDialog(window(), GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO, message);
+  connectOwned(dialog, "response", G_CALLBACK(onConfirmResponse),
+               new ConfirmAnswer{std::move(answer)});
+  gtk_widget_show(dialog);
+}
+
+void GtkShellOperations::chooseFileToOpen(const std::vector<core::FileFilter>& filters,
+                                          PathAnswer answer) {
+  GtkFileChooserNative* dialog =
+      gtk_file_chooser_native_new("Open", window(), GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+  gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), FALSE);
+  for (const core::FileFilter& filter : filters) {
+    GtkFileFilter* gtkFilter = gtk_file_filter_new();  // floating, taken by the chooser
+    gtk_file_filter_set_name(gtkFilter, filter.name.c_str());
+    for (const std::string& extension : filter.extensions) {
+      gtk_file_filter_add_pattern(gtkFilter, caseInsensitivePattern(extension).c_str());
     }
-    // alert does not wait for the dialog: answer now, close on any response.
-    GtkWidget* dialog = messageDialog(parent, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, *message);
-    g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
-    gtk_widget_show(dialog);
-    replyValue(reply, context, "null");
-    return true;
+    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), gtkFilter);
   }
-  if (name == "dialog_confirm") {
-    const auto message = core::stringArgument(args, "message");
-    if (!message) {
-      replyError(reply, context, core::argumentErrorText(name, "message"));
-      return true;
-    }
-    GtkWidget* dialog = messageDialog(parent, GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO, *message);
-    auto* pending = new PendingConfirm{webkit_script_message_reply_ref(reply),
-                                       JSC_CONTEXT(g_object_ref(context))};
-    g_signal_connect(dialog, "response", G_CALLBACK(onConfirmResponse), pending);
-    gtk_widget_show(dialog);
-    return true;
+  showFileChooser(dialog, std::move(answer));
+}
+
+void GtkShellOperations::chooseFileToSave(const std::string& defaultPath, PathAnswer answer) {
+  GtkFileChooserNative* dialog =
+      gtk_file_chooser_native_new("Save", window(), GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+  // A proposal with a folder shows that folder (when it exists) and the name.
+  const std::string folder = core::pathParent(defaultPath);
+  if (!folder.empty() && g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR)) {
+    gtk_file_chooser_set_current_folder(chooser, folder.c_str());
   }
-  if (name == "opener_open_url") {
-    const auto url = core::stringArgument(args, "url");
-    if (!url) {
-      replyError(reply, context, core::argumentErrorText(name, "url"));
-      return true;
-    }
-    if (!isSystemOpenable(*url)) {
-      replyError(reply, context, "not allowed to open " + *url);
-      return true;
-    }
-    if (const auto failure = opener.open(*url)) {
-      replyError(reply, context, *failure);
-    } else {
-      replyValue(reply, context, "null");
-    }
-    return true;
-  }
-  return false;
+  const std::string name = folder.empty() ? defaultPath : core::pathFileName(defaultPath);
+  gtk_file_chooser_set_current_name(chooser, name.c_str());
+  showFileChooser(dialog, std::move(answer));
+}
+
+void GtkShellOperations::setWindowTitle(const std::string& title) {
+  if (GtkWindow* target = window()) gtk_window_set_title(target, title.c_str());
+}
+
+std::optional<std::string> GtkShellOperations::writeFile(const std::string& path,
+                                                         std::string_view bytes) {
+  g_autoptr(GError) error = nullptr;
+  // CONSISTENT: written to a temporary file in the same folder, then renamed
+  // over the target, so a reader never sees half a file.
+  const gboolean written =
+      g_file_set_contents_full(path.c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
+                               G_FILE_SET_CONTENTS_CONSISTENT, 0666, &error);
+  if (written) return std::nullopt;
+  return error ? std::string(error->message) : std::string("unknown error");
+}
+
+std::optional<std::string> GtkShellOperations::open(const std::string& url) {
+  const gchar* argv[] = {"xdg-open", url.c_str(), nullptr};
+  g_autoptr(GError) error = nullptr;
+  // The URL is one argument, no shell in between; GLib reaps the child.
+  const gboolean started =
+      g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr,
+                    static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL),
+                    nullptr, nullptr, nullptr, &error);
+  if (started) return std::nullopt;
+  return error ? std::string(error->message) : std::string("unknown error");
 }
 
 }  // namespace skvo::shell::gtk

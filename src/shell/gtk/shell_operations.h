@@ -1,18 +1,35 @@
 #pragma once
 
-#include <webkit2/webkit2.h>
+#include <gtk/gtk.h>
 
-#include <nlohmann/json_fwd.hpp>
-#include <string_view>
+#include <memory>
 
-#include "core/host_ports.h"
+#include "core/shell_operations.h"
+#include "shell/gtk/page_events.h"
 
 namespace skvo::shell::gtk {
 
-// The window shell's own page-callable operations (dialogs behind alert and
-// confirm, the link opener). Answers false when the name is not one of them.
-bool handleShellOperation(std::string_view name, const nlohmann::json& args, GtkWindow* parent,
-                          core::UrlOpener& opener, JSCContext* context,
-                          WebKitScriptMessageReply* reply);
+// The GTK side of the shell operations: native dialogs modal to the page's
+// window, its title, xdg-open, and atomic file replacement. Called on the
+// main thread by the core's router, which has already checked names,
+// arguments, permissions and the write scope.
+class GtkShellOperations final : public core::ShellOperations {
+ public:
+  explicit GtkShellOperations(std::shared_ptr<PageSlot> slot) : slot_(std::move(slot)) {}
+
+  void showMessage(const std::string& message) override;
+  void askConfirmation(const std::string& message, std::function<void(bool)> answer) override;
+  void chooseFileToOpen(const std::vector<core::FileFilter>& filters, PathAnswer answer) override;
+  void chooseFileToSave(const std::string& defaultPath, PathAnswer answer) override;
+  void setWindowTitle(const std::string& title) override;
+  std::optional<std::string> writeFile(const std::string& path, std::string_view bytes) override;
+  std::optional<std::string> open(const std::string& url) override;
+
+ private:
+  // The window the page lives in; null before it exists and after it is gone.
+  [[nodiscard]] GtkWindow* window() const;
+
+  std::shared_ptr<PageSlot> slot_;
+};
 
 }  // namespace skvo::shell::gtk

@@ -1,0 +1,173 @@
+// The window-shell operations in the real program: native title, native
+// open and save dialogs driven by the keyboard as a user would, the write
+// scope of the save dialog, and file drops from another X client.
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { existsSync, readFileSync, realpathSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  makeTempDir,
+  nativeTitles,
+  repoRoot,
+  startSkvo,
+  waitFor,
+  windowsTitled,
+  xdotool,
+} from './harness.mjs';
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// Answers a native dialog titled `title` with the keys given, once it is up.
+async function answerDialog(title, keys) {
+  const [id] = await waitFor(() => windowsTitled(title).length && windowsTitled(title), {
+    what: `the ${title} dialog`,
+  });
+  await sleep(500);
+  xdotool('windowfocus', id);
+  await sleep(300);
+  for (const step of keys) {
+    if (step.type !== undefined) xdotool('type', '--delay', '20', step.type);
+    else xdotool('key', step.key);
+    await sleep(300);
+  }
+  await waitFor(() => windowsTitled(title).length === 0, { what: `the ${title} dialog to close` });
+}
+
+describe('window shell operations', () => {
+  let app;
+  let dir;
+  before(async () => {
+    dir = realpathSync(makeTempDir());
+    app = await startSkvo();
+  });
+  after(() => app?.close());
+
+  test('window_set_title sets the native title of the window', async () => {
+    const title = `notes ${process.pid}.md — SKVO`;
+    assert.equal(nativeTitles().includes(title), false);
+    // The viewer sets its own title once at start-up, perhaps after this call;
+    // setting it again until it shows keeps the test independent of that.
+    await waitFor(
+      async () => {
+        const answer = await app.invoke('window_set_title', { title });
+        assert.deepEqual(answer, { ok: true, value: null });
+        await sleep(200);
+        return nativeTitles().includes(title);
+      },
+      { what: 'the native title' },
+    );
+    const missing = await app.invoke('window_set_title', {});
+    assert.equal(missing.ok, false);
+    assert.match(missing.error, /window_set_title.*title/);
+  });
+
+  test('the open dialog answers the chosen path, or null when cancelled', async () => {
+    const doc = join(dir, 'chosen doc.md');
+    writeFileSync(doc, '# chosen');
+    const filters = [{ name: 'Markdown', extensions: ['md', 'markdown', 'mdown', 'mkd', 'txt'] }];
+    const chosen = app.invoke('dialog_open', { filters });
+    await answerDialog('Open', [{ key: 'ctrl+l' }, { type: doc }, { key: 'Return' }]);
+    assert.deepEqual(await chosen, { ok: true, value: doc });
+
+    const cancelled = app.invoke('dialog_open', { filters });
+    await answerDialog('Open', [{ key: 'Escape' }]);
+    assert.deepEqual(await cancelled, { ok: true, value: null });
+  });
+
+  test('only a file chosen in the save dialog may be written, with exactly the bytes', async () => {
+    const target = join(dir, 'export.html');
+    const other = join(dir, 'other.html');
+    const early = await app.invoke('fs_write_text_file', { path: target, text: 'x' });
+    assert.equal(early.ok, false);
+    assert.match(early.error, /^fs_write_text_file: writing to .*export\.html is not allowed/);
+
+    const saved = app.invoke('dialog_save', { defaultPath: target });
+    await answerDialog('Save', [{ key: 'Return' }]);
+    assert.deepEqual(await saved, { ok: true, value: target });
+
+    assert.deepEqual(await app.invoke('fs_write_text_file', { path: target, text: '<p>é ✓</p>' }), {
+      ok: true,
+      value: null,
+    });
+    assert.equal(readFileSync(target, 'utf8'), '<p>é ✓</p>');
+    const bytes = Buffer.from([0, 0xff, 0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a]);
+    assert.deepEqual(
+      await app.invoke('fs_write_file', { path: target, base64: bytes.toString('base64') }),
+      { ok: true, value: null },
+    );
+    assert.deepEqual(readFileSync(target), bytes);
+
+    const refused = await app.invoke('fs_write_file', { path: other, base64: 'eA==' });
+    assert.equal(refused.ok, false);
+    assert.equal(
+      refused.error,
+      `fs_write_file: writing to ${other} is not allowed; only a file chosen in the save dialog may be written`,
+    );
+    assert.equal(existsSync(other), false);
+  });
+
+  test('a file dropped from another program is reported and never navigates the view', async () => {
+    await app.setWindowRect({ x: 300, y: 0, width: 960, height: 680 });
+    const dropped = join(dir, 'dropped.md');
+    writeFileSync(dropped, '# dropped');
+    await app.executeAsync(`
+      const done = arguments[arguments.length - 1];
+      window.__drops = [];
+      window.__SKVO_IPC__.listen('window-drop', (e) => window.__drops.push(e.payload)).then(() => done(true));
+    `);
+    const href = await app.execute('return location.href;');
+    const source = spawn(
+      '/usr/bin/python3',
+      [
+        join(repoRoot, 'e2e/desktop/host_drag_source.py'),
+        pathToFileURL(dropped).href,
+        'https://example.org/not-a-file.md',
+      ],
+      { stdio: ['ignore', 'pipe', 'inherit'] },
+    );
+    let said = '';
+    source.stdout.on('data', (chunk) => (said += chunk));
+    try {
+      await waitFor(() => said.includes('ready'), { what: 'the drag source' });
+      const drops = () => app.execute('return window.__drops;');
+      const types = async () => (await drops()).map((drop) => drop.type);
+      const glide = async (from, to) => {
+        for (let step = 1; step <= 10; step += 1) {
+          const x = Math.round(from[0] + ((to[0] - from[0]) * step) / 10);
+          const y = Math.round(from[1] + ((to[1] - from[1]) * step) / 10);
+          xdotool('mousemove', String(x), String(y));
+          await sleep(50);
+        }
+      };
+      xdotool('mousemove', '100', '100');
+      await sleep(200);
+      xdotool('mousedown', '1');
+      await glide([100, 100], [780, 340]);
+      await waitFor(async () => (await types()).includes('enter'), { what: 'enter' });
+      await glide([780, 340], [100, 100]);
+      await waitFor(async () => (await types()).includes('leave'), { what: 'leave' });
+      await glide([100, 100], [700, 300]);
+      await waitFor(async () => (await types()).filter((t) => t === 'enter').length === 2, {
+        what: 'the second enter',
+      });
+      xdotool('mouseup', '1');
+      await waitFor(async () => (await types()).includes('drop'), { what: 'drop' });
+      await waitFor(() => said.includes('finished'), { what: 'the end of the drag' });
+
+      const all = await drops();
+      const seen = all.map((drop) => drop.type).filter((type, i, list) => type !== list[i - 1]);
+      assert.deepEqual(seen, ['enter', 'over', 'leave', 'enter', 'over', 'drop']);
+      for (const drop of all) {
+        const expected = drop.type === 'enter' || drop.type === 'drop' ? [dropped] : [];
+        assert.deepEqual(drop.paths, expected, drop.type);
+      }
+      await sleep(500);
+      assert.equal(await app.execute('return location.href;'), href);
+    } finally {
+      source.kill();
+    }
+  });
+});

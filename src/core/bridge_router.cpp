@@ -1,0 +1,226 @@
+#include "core/bridge_router.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <memory>
+#include <utility>
+
+#include "core/base64.h"
+#include "core/link_allow_list.h"
+
+namespace skvo::core {
+
+namespace {
+
+// What a shell operation's row reaches.
+struct ShellCall {
+  ShellOperations& shell;
+  WriteScope& writes;
+  std::string_view name;
+};
+
+// Answers the page once, even when an operation drops its callback without
+// calling it (a dialog torn down with its window, for instance).
+class OnceReply {
+ public:
+  explicit OnceReply(ReplySender send) : send_(std::move(send)) {}
+  OnceReply(const OnceReply&) = delete;
+  OnceReply& operator=(const OnceReply&) = delete;
+  ~OnceReply() {
+    if (send_) send_(frameReply(CallResult::error("the operation ended without an answer")));
+  }
+  void operator()(const CallResult& result) {
+    if (!send_) return;
+    const ReplySender send = std::exchange(send_, nullptr);
+    send(frameReply(result));
+  }
+
+ private:
+  ReplySender send_;
+};
+using Reply = std::shared_ptr<OnceReply>;
+
+std::string pathOrNull(const std::optional<std::string>& path) {
+  return path ? jsonString(*path) : "null";
+}
+
+void showMessage(ShellCall& call, const nlohmann::json& args, const Reply& reply) {
+  const auto message = stringArgument(args, "message");
+  if (!message) return (*reply)(CallResult::error(argumentErrorText(call.name, "message")));
+  // alert does not wait for the dialog.
+  call.shell.showMessage(*message);
+  (*reply)(CallResult::value("null"));
+}
+
+void askConfirmation(ShellCall& call, const nlohmann::json& args, const Reply& reply) {
+  const auto message = stringArgument(args, "message");
+  if (!message) return (*reply)(CallResult::error(argumentErrorText(call.name, "message")));
+  call.shell.askConfirmation(
+      *message, [reply](bool yes) { (*reply)(CallResult::value(yes ? "true" : "false")); });
+}
+
+void chooseFileToOpen(ShellCall& call, const nlohmann::json& args, const Reply& reply) {
+  const auto filters = filtersArgument(args, "filters");
+  if (!filters) {
+    return (*reply)(CallResult::error(argumentErrorText(call.name, "filters", "filter list")));
+  }
+  call.shell.chooseFileToOpen(*filters, [reply](std::optional<std::string> path) {
+    (*reply)(CallResult::value(pathOrNull(path)));
+  });
+}
+
+void chooseFileToSave(ShellCall& call, const nlohmann::json& args, const Reply& reply) {
+  const auto defaultPath = stringArgument(args, "defaultPath");
+  if (!defaultPath) {
+    return (*reply)(CallResult::error(argumentErrorText(call.name, "defaultPath")));
+  }
+  WriteScope& writes = call.writes;
+  call.shell.chooseFileToSave(*defaultPath, [reply, &writes](std::optional<std::string> path) {
+    // Granted before the page learns the path, so its write can follow at once.
+    if (path) writes.grant(*path);
+    (*reply)(CallResult::value(pathOrNull(path)));
+  });
+}
+
+void writeGrantedFile(ShellCall& call, const std::string& path, std::string_view bytes,
+                      const Reply& reply) {
+  const auto target = call.writes.permitted(path);
+  if (!target) {
+    return (*reply)(CallResult::error(std::string(call.name) + ": writing to " + path +
+                                      " is not allowed; only a file chosen in the save dialog "
+                                      "may be written"));
+  }
+  if (const auto failure = call.shell.writeFile(*target, bytes)) {
+    return (*reply)(
+        CallResult::error(std::string(call.name) + ": could not write " + path + ": " + *failure));
+  }
+  (*reply)(CallResult::value("null"));
+}
+
+void writeBytes(ShellCall& call, const nlohmann::json& args, const Reply& reply) {
+  const auto path = stringArgument(args, "path");
+  if (!path) return (*reply)(CallResult::error(argumentErrorText(call.name, "path")));
+  const auto encoded = stringArgument(args, "base64");
+  if (!encoded) return (*reply)(CallResult::error(argumentErrorText(call.name, "base64")));
+  const auto bytes = base64Decode(*encoded);
+  if (!bytes) {
+    return (*reply)(
+        CallResult::error(std::string(call.name) + ": the base64 argument is not valid base64"));
+  }
+  writeGrantedFile(call, *path, *bytes, reply);
+}
+
+void writeText(ShellCall& call, const nlohmann::json& args, const Reply& reply) {
+  const auto path = stringArgument(args, "path");
+  if (!path) return (*reply)(CallResult::error(argumentErrorText(call.name, "path")));
+  const auto text = stringArgument(args, "text");
+  if (!text) return (*reply)(CallResult::error(argumentErrorText(call.name, "text")));
+  writeGrantedFile(call, *path, *text, reply);
+}
+
+void setWindowTitle(ShellCall& call, const nlohmann::json& args, const Reply& reply) {
+  const auto title = stringArgument(args, "title");
+  if (!title) return (*reply)(CallResult::error(argumentErrorText(call.name, "title")));
+  call.shell.setWindowTitle(*title);
+  (*reply)(CallResult::value("null"));
+}
+
+void openUrl(ShellCall& call, const nlohmann::json& args, const Reply& reply) {
+  const auto url = stringArgument(args, "url");
+  if (!url) return (*reply)(CallResult::error(argumentErrorText(call.name, "url")));
+  if (!isSystemOpenableLink(*url)) {
+    return (*reply)(CallResult::error(std::string(call.name) + ": not allowed to open " + *url));
+  }
+  if (const auto failure = call.shell.open(*url)) return (*reply)(CallResult::error(*failure));
+  (*reply)(CallResult::value("null"));
+}
+
+using ShellHandler = void (*)(ShellCall& call, const nlohmann::json& args, const Reply& reply);
+
+// Every name the page may call, and who answers it. A row has either a host
+// command (run by the dispatcher, no permission needed) or a shell operation
+// (permission check first, then the platform's ShellOperations).
+struct Route {
+  std::string_view name;
+  commands::Handler command;
+  ShellHandler operation;
+};
+
+constexpr std::array<Route, 13> kRoutes{{
+    {names::kReadMarkdown, &commands::readMarkdown, nullptr},
+    {names::kReadAsset, &commands::readAsset, nullptr},
+    {names::kWatchFile, &commands::watchFile, nullptr},
+    {names::kOpenExternal, &commands::openExternal, nullptr},
+    {names::kTakePendingOpen, &commands::takePendingOpen, nullptr},
+    {names::kDialogMessage, nullptr, &showMessage},
+    {names::kDialogConfirm, nullptr, &askConfirmation},
+    {names::kDialogOpen, nullptr, &chooseFileToOpen},
+    {names::kDialogSave, nullptr, &chooseFileToSave},
+    {names::kWriteFile, nullptr, &writeBytes},
+    {names::kWriteTextFile, nullptr, &writeText},
+    {names::kSetWindowTitle, nullptr, &setWindowTitle},
+    {names::kOpenUrl, nullptr, &openUrl},
+}};
+
+const Route* findRoute(std::string_view name) {
+  for (const Route& route : kRoutes) {
+    if (route.name == name) return &route;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CommandAnswer dispatchCommand(std::string_view name, const nlohmann::json& args,
+                              const CommandContext& context) {
+  const Route* route = findRoute(name);
+  if (route == nullptr || route->command == nullptr) return {};
+  return route->command(args, context);
+}
+
+bool isShellOperation(std::string_view name) {
+  const Route* route = findRoute(name);
+  return route != nullptr && route->operation != nullptr;
+}
+
+BridgeRouter::BridgeRouter(CommandContext commands, ShellOperations& shell)
+    : commands_(std::move(commands)), shell_(shell) {}
+
+void BridgeRouter::setPermissionCheck(PermissionCheck check) { permission_ = std::move(check); }
+
+void BridgeRouter::handleMessage(std::string_view window, std::string_view messageJson,
+                                 ReplySender send) {
+  const nlohmann::json call = nlohmann::json::parse(messageJson, nullptr, false);
+  const auto name = stringArgument(call, "cmd");
+  if (!name) {
+    send(frameReply(CallResult::error("malformed host call")));
+    return;
+  }
+  const auto args = call.find("args");
+  route(window, *name, args == call.end() ? nlohmann::json::object() : *args, std::move(send));
+}
+
+void BridgeRouter::route(std::string_view window, std::string_view name, const nlohmann::json& args,
+                         ReplySender send) {
+  const Route* found = findRoute(name);
+  if (found == nullptr) {
+    send(frameReply(CallResult::error(unknownCommandErrorText(name))));
+    return;
+  }
+  if (found->command != nullptr) {
+    const CommandAnswer answer = found->command(args, commands_);
+    send(frameReply({answer.ok, answer.text}));
+    return;
+  }
+  if (permission_) {
+    if (auto refusal = permission_(window, name)) {
+      send(frameReply(CallResult::error(std::move(*refusal))));
+      return;
+    }
+  }
+  ShellCall call{shell_, writes_, found->name};
+  found->operation(call, args, std::make_shared<OnceReply>(std::move(send)));
+}
+
+}  // namespace skvo::core

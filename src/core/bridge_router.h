@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "core/bridge_contract.h"
+#include "core/command_dispatcher.h"
+#include "core/shell_operations.h"
+#include "core/write_scope.h"
+
+namespace skvo::core {
+
+// The permission check that guards every shell operation: given the calling
+// window's label and the operation's name, it answers the refusal text, or
+// nothing to let the call run. Host commands need no permission and are never
+// passed to it. Without a check installed every shell operation is allowed.
+using PermissionCheck =
+    std::function<std::optional<std::string>(std::string_view window, std::string_view operation)>;
+
+// Receives the framed reply text ({"ok":…}) of one page call, exactly once.
+using ReplySender = std::function<void(const std::string& framedReply)>;
+
+// Routes every page call by name through one table: host commands to the
+// dispatcher, shell operations (after the permission check and, for writes,
+// the write scope) to the platform's ShellOperations. Lives on the shell's
+// main thread, owned by the shell; the objects it refers to must outlive it.
+class BridgeRouter {
+ public:
+  BridgeRouter(CommandContext commands, ShellOperations& shell);
+  BridgeRouter(const BridgeRouter&) = delete;
+  BridgeRouter& operator=(const BridgeRouter&) = delete;
+
+  // The one place where page permissions plug in.
+  void setPermissionCheck(PermissionCheck check);
+
+  // Handles one posted message, the JSON text of {cmd, args}, from the window
+  // labelled `window`. `send` is called once, now or after a dialog closes.
+  void handleMessage(std::string_view window, std::string_view messageJson, ReplySender send);
+
+  // The same, for an already parsed call.
+  void route(std::string_view window, std::string_view name, const nlohmann::json& args,
+             ReplySender send);
+
+  // The write scope, exposed for the shell's own tests and diagnostics.
+  [[nodiscard]] WriteScope& writeScope() { return writes_; }
+
+ private:
+  CommandContext commands_;
+  ShellOperations& shell_;
+  WriteScope writes_;
+  PermissionCheck permission_;
+};
+
+// Whether `name` is one of the shell operations (the rest of the table are
+// host commands).
+[[nodiscard]] bool isShellOperation(std::string_view name);
+
+}  // namespace skvo::core

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <variant>
+
+namespace skvo::core {
+
+// Owns an open file descriptor and closes it on every way out of a scope.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FileDescriptor& operator=(FileDescriptor&&) = delete;
+  ~FileDescriptor();
+
+  [[nodiscard]] int get() const { return fd_; }
+  [[nodiscard]] bool valid() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+// Opens `path` read-only (following symbolic links), retrying on EINTR. A
+// path with a NUL byte fails with EINVAL: the system call would stop at the
+// NUL and open another file.
+[[nodiscard]] FileDescriptor openForReading(const std::string& path, int& error);
+
+// The whole content of the file at `path`, or the errno of the failure (a
+// directory fails with EISDIR on its first read). Sized from the file's
+// length; files that report none (procfs and the like) are read as they grow.
+struct ReadError {
+  int errorNumber;
+};
+[[nodiscard]] std::variant<std::string, ReadError> readWholeFile(const std::string& path);
+
+}  // namespace skvo::core

@@ -1,0 +1,226 @@
+#include "core/bridge_router.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "core/base64.h"
+#include "test_support.h"
+
+namespace skvo::core {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records what the router asked of the platform; dialogs keep their answer
+// callbacks so that a test can answer them later, as a user would.
+class FakeShell final : public ShellOperations {
+ public:
+  void showMessage(const std::string& message) override { calls.push_back("message " + message); }
+  void askConfirmation(const std::string& message, std::function<void(bool)> answer) override {
+    calls.push_back("confirm " + message);
+    confirmAnswer = std::move(answer);
+  }
+  void chooseFileToOpen(const std::vector<FileFilter>& filters, PathAnswer answer) override {
+    std::string text = "open";
+    for (const auto& filter : filters) {
+      text += " " + filter.name + ":";
+      for (const auto& extension : filter.extensions) text += extension + ",";
+    }
+    calls.push_back(text);
+    pathAnswer = std::move(answer);
+  }
+  void chooseFileToSave(const std::string& defaultPath, PathAnswer answer) override {
+    calls.push_back("save " + defaultPath);
+    pathAnswer = std::move(answer);
+  }
+  void setWindowTitle(const std::string& title) override { calls.push_back("title " + title); }
+  std::optional<std::string> writeFile(const std::string& path, std::string_view bytes) override {
+    calls.push_back("write " + path);
+    test::writeBytes(path, bytes);
+    return writeFailure;
+  }
+  std::optional<std::string> open(const std::string& url) override {
+    calls.push_back("url " + url);
+    return std::nullopt;
+  }
+
+  std::vector<std::string> calls;
+  std::function<void(bool)> confirmAnswer;
+  PathAnswer pathAnswer;
+  std::optional<std::string> writeFailure;
+};
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class RouterTest : public ::testing::Test {
+ protected:
+  RouterTest()
+      : state(*new HostState({"a.md"})), router(CommandContext{state, sink, opener}, shell) {}
+
+  // The framed replies sent for one call, in order.
+  std::vector<std::string> call(const std::string& name, const nlohmann::json& args) {
+    auto replies = std::make_shared<std::vector<std::string>>();
+    router.route("main", name, args,
+                 [replies](const std::string& framed) { replies->push_back(framed); });
+    lastReplies = replies;
+    return *replies;
+  }
+  static std::string ok(const std::string& json) { return R"({"ok":true,"value":)" + json + "}"; }
+  static std::string error(const std::string& text) {
+    return R"({"ok":false,"error":)" + nlohmann::json(text).dump() + "}";
+  }
+
+  HostState& state;  // outlives the test, like the host's
+  std::shared_ptr<test::RecordingSink> sink = std::make_shared<test::RecordingSink>();
+  test::RecordingOpener opener;
+  FakeShell shell;
+  BridgeRouter router;
+  std::shared_ptr<std::vector<std::string>> lastReplies;
+  test::TempDir dir;
+};
+
+TEST_F(RouterTest, EveryNameIsRoutedOnceAndOthersAreNotFound) {
+  EXPECT_EQ(call("take_pending_open", {}), (std::vector{ok(R"(["a.md"])")}));
+  EXPECT_EQ(call("window_set_title", {{"title", "a.md — SKVO"}}), (std::vector{ok("null")}));
+  EXPECT_EQ(shell.calls, (std::vector<std::string>{"title a.md — SKVO"}));
+  for (const char* name : {"Window_set_title", "dialog_open ", "fs_read_file", ""}) {
+    EXPECT_EQ(call(name, {}), (std::vector{error(unknownCommandErrorText(name))})) << name;
+  }
+  EXPECT_TRUE(isShellOperation("dialog_save"));
+  EXPECT_FALSE(isShellOperation("read_markdown"));
+}
+
+TEST_F(RouterTest, ShellOperationArgumentsAreCheckedBeforeThePlatformIsAsked) {
+  struct Case {
+    const char* name;
+    nlohmann::json args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"dialog_message", {{"text", "x"}}, argumentErrorText("dialog_message", "message")},
+      {"dialog_confirm", {{"message", 1}}, argumentErrorText("dialog_confirm", "message")},
+      {"dialog_open", nlohmann::json::object(),
+       argumentErrorText("dialog_open", "filters", "filter list")},
+      {"dialog_open",
+       {{"filters", {{{"name", "Markdown"}, {"extensions", "md"}}}}},
+       argumentErrorText("dialog_open", "filters", "filter list")},
+      {"dialog_open",
+       {{"filters", {{{"extensions", {"md"}}}}}},
+       argumentErrorText("dialog_open", "filters", "filter list")},
+      {"dialog_save",
+       {{"default_path", "a.html"}},
+       argumentErrorText("dialog_save", "defaultPath")},
+      {"fs_write_file", {{"path", "/x"}}, argumentErrorText("fs_write_file", "base64")},
+      {"fs_write_file",
+       {{"path", "/x"}, {"base64", "!!"}},
+       "fs_write_file: the base64 argument is not valid base64"},
+      {"fs_write_text_file", {{"text", "x"}}, argumentErrorText("fs_write_text_file", "path")},
+      {"window_set_title", nullptr, argumentErrorText("window_set_title", "title")},
+      {"opener_open_url", {{"url", "ftp://x"}}, "opener_open_url: not allowed to open ftp://x"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(call(c.name, c.args), (std::vector{error(c.error)})) << c.name;
+  }
+  EXPECT_TRUE(shell.calls.empty());
+}
+
+TEST_F(RouterTest, DialogsAnswerWhenTheUserDoes) {
+  const nlohmann::json filters = {{{"name", "Markdown"}, {"extensions", {"md", "markdown"}}}};
+  EXPECT_TRUE(call("dialog_open", {{"filters", filters}}).empty());
+  auto replies = lastReplies;
+  shell.pathAnswer("/docs/a \"b\".md");
+  EXPECT_EQ(*replies, (std::vector{ok(R"("/docs/a \"b\".md")")}));
+
+  EXPECT_TRUE(call("dialog_open", {{"filters", nlohmann::json::array()}}).empty());
+  replies = lastReplies;
+  shell.pathAnswer(std::nullopt);
+  EXPECT_EQ(*replies, (std::vector{ok("null")}));
+
+  EXPECT_TRUE(call("dialog_confirm", {{"message", "sure?"}}).empty());
+  replies = lastReplies;
+  shell.confirmAnswer(true);
+  EXPECT_EQ(*replies, (std::vector{ok("true")}));
+  EXPECT_EQ(shell.calls,
+            (std::vector<std::string>{"open Markdown:md,markdown,", "open", "confirm sure?"}));
+}
+
+TEST_F(RouterTest, ADialogThatNeverAnswersStillAnswersThePageOnce) {
+  EXPECT_TRUE(call("dialog_save", {{"defaultPath", "a.html"}}).empty());
+  const auto replies = lastReplies;
+  shell.pathAnswer = nullptr;  // the platform dropped the dialog
+  ASSERT_EQ(replies->size(), 1U);
+  EXPECT_EQ(replies->front(), error("the operation ended without an answer"));
+}
+
+TEST_F(RouterTest, OnlyAFileChosenInTheSaveDialogIsWritten) {
+  const std::string chosen = dir / "export.html";
+  const std::string other = dir / "other.html";
+  const auto refusal = [](const char* op, const std::string& path) {
+    return error(std::string(op) + ": writing to " + path +
+                 " is not allowed; only a file chosen in the save dialog may be written");
+  };
+  EXPECT_EQ(call("fs_write_text_file", {{"path", chosen}, {"text", "early"}}),
+            (std::vector{refusal("fs_write_text_file", chosen)}));
+
+  EXPECT_TRUE(call("dialog_save", {{"defaultPath", "export.html"}}).empty());
+  auto replies = lastReplies;
+  shell.pathAnswer(chosen);
+  EXPECT_EQ(*replies, (std::vector{ok(nlohmann::json(chosen).dump())}));
+
+  EXPECT_EQ(call("fs_write_text_file", {{"path", chosen}, {"text", "<p>é</p>"}}),
+            (std::vector{ok("null")}));
+  EXPECT_EQ(readFile(chosen), "<p>é</p>");
+  const std::string bytes("\x00\xFF\x89PNG", 5);
+  EXPECT_EQ(call("fs_write_file", {{"path", chosen}, {"base64", base64Encode(bytes)}}),
+            (std::vector{ok("null")}));
+  EXPECT_EQ(readFile(chosen), bytes);
+
+  EXPECT_EQ(call("fs_write_file", {{"path", other}, {"base64", ""}}),
+            (std::vector{refusal("fs_write_file", other)}));
+  EXPECT_FALSE(fs::exists(other));
+
+  shell.writeFailure = "No space left on device";
+  EXPECT_EQ(call("fs_write_text_file", {{"path", chosen}, {"text", "x"}}),
+            (std::vector{error("fs_write_text_file: could not write " + chosen +
+                               ": No space left on device")}));
+}
+
+TEST_F(RouterTest, ThePermissionCheckGuardsShellOperationsOnly) {
+  std::vector<std::string> asked;
+  router.setPermissionCheck(
+      [&](std::string_view window, std::string_view operation) -> std::optional<std::string> {
+        asked.push_back(std::string(window) + " " + std::string(operation));
+        if (operation == "window_set_title") return "refused: window_set_title";
+        return std::nullopt;
+      });
+  EXPECT_EQ(call("window_set_title", {{"title", "x"}}),
+            (std::vector{error("refused: window_set_title")}));
+  EXPECT_EQ(call("dialog_message", {{"message", "hi"}}), (std::vector{ok("null")}));
+  EXPECT_EQ(call("take_pending_open", {}), (std::vector{ok(R"(["a.md"])")}));
+  EXPECT_EQ(call("no_such_call", {}),
+            (std::vector{error(unknownCommandErrorText("no_such_call"))}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"main window_set_title", "main dialog_message"}));
+  EXPECT_EQ(shell.calls, (std::vector<std::string>{"message hi"}));
+}
+
+TEST_F(RouterTest, MessagesAreParsedFromTheirJsonText) {
+  std::vector<std::string> replies;
+  const auto collect = [&](const std::string& framed) { replies.push_back(framed); };
+  router.handleMessage("main", R"({"cmd":"take_pending_open"})", collect);
+  router.handleMessage("main", R"({"args":{}})", collect);
+  router.handleMessage("main", "not json", collect);
+  EXPECT_EQ(replies, (std::vector{ok(R"(["a.md"])"), error("malformed host call"),
+                                  error("malformed host call")}));
+}
+
+}  // namespace
+}  // namespace skvo::core

@@ -1,0 +1,82 @@
+#pragma once
+
+// Helpers shared by the C++ unit tests: recording stand-ins for the shell's
+// ports and a temporary folder that cleans up after itself.
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/host_ports.h"
+
+namespace skvo::test {
+
+// A fresh folder under the system's temporary directory, removed with
+// everything in it when the object goes.
+class TempDir {
+ public:
+  explicit TempDir(std::string_view prefix = "skvo-test-");
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir();
+
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+  [[nodiscard]] std::string operator/(std::string_view name) const {
+    return (path_ / name).string();
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Replaces the file's content with exactly `bytes`.
+void writeBytes(const std::filesystem::path& path, std::string_view bytes);
+
+struct RecordedEvent {
+  std::string name;
+  std::string payload;
+};
+
+// Records every event; safe to emit into from watcher threads.
+class RecordingSink : public core::EventSink {
+ public:
+  void emit(const std::string& event, const std::string& jsonPayload) override;
+
+  // Called after each recorded event, on the emitting thread.
+  std::function<void()> onEmit;
+
+  [[nodiscard]] std::vector<RecordedEvent> events() const;
+  // Events equal to "name payload".
+  [[nodiscard]] std::size_t count(const std::string& nameAndPayload) const;
+  [[nodiscard]] std::size_t total() const;
+  // Waits until `count` events equal to "name payload" were recorded.
+  bool waitFor(const std::string& nameAndPayload, std::size_t count,
+               std::chrono::milliseconds deadline);
+
+ private:
+  [[nodiscard]] std::size_t countLocked(const std::string& nameAndPayload) const;
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<RecordedEvent> events_;
+};
+
+// Records every URL handed to it and answers `failure`.
+class RecordingOpener : public core::UrlOpener {
+ public:
+  std::optional<std::string> open(const std::string& url) override {
+    opened.push_back(url);
+    return failure;
+  }
+
+  std::optional<std::string> failure;
+  std::vector<std::string> opened;
+};
+
+}  // namespace skvo::test
