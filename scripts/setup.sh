@@ -14,8 +14,8 @@ packages=(
   python3-gi gir1.2-webkit2-4.1   # the WebKitGTK mode of bench/render
   desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin \
     xdotool openbox  # install checks; key presses and a window manager in desktop tests
+  x11-utils        # xprop: the desktop tests read native window titles
 )
-command -v node >/dev/null 2>&1 || packages+=(nodejs npm)
 
 missing=()
 for package in "${packages[@]}"; do
@@ -28,6 +28,17 @@ if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   "${sudo[@]}" apt-get update -q
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The page's tools (Vite, Vitest, ESLint) need Node.js 20.19 or newer; Debian's
+# own nodejs package is older, so an older node stops here with the reason.
+node_ok=no
+command -v node >/dev/null 2>&1 && node_ok=$(node -e 'const [a, b] = process.versions.node.split(".").map(Number);
+  console.log(a > 20 || (a === 20 && b >= 19) ? "yes" : "no")')
+if [[ $node_ok != yes ]]; then
+  echo "setup: Node.js 20.19 or newer is needed (found: $(node --version 2>/dev/null || echo none))." >&2
+  echo "setup: install a current Node.js (for example from nodejs.org or NodeSource) and run again." >&2
+  exit 1
 fi
 
 cd "$root/ui"

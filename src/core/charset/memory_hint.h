@@ -23,6 +23,8 @@ inline void adviseHugePages([[maybe_unused]] char* data, [[maybe_unused]] std::s
   const auto address = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t begin = (address + kHugePage - 1) & ~(kHugePage - 1);
   const std::uintptr_t end = (address + size) & ~(kHugePage - 1);
+  // madvise wants the aligned address back as a pointer; nothing dereferences it.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #endif
 }
