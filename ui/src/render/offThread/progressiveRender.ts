@@ -1,5 +1,5 @@
 import type { RenderResult } from '../types';
-import { assemblerFeed, freshNonce } from './blockwiseRender';
+import { assemblerFeed, freshNonce } from './assemblerFeed';
 import type { RenderMessage } from './messages';
 
 /**
