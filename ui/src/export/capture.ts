@@ -51,6 +51,10 @@ export function captureElement(
         button.style.display = 'none';
       }
     },
+    // Only the captured element is painted; the rest of the page (the live article above all)
+    // would be copied into the capture's frame for nothing, once per capture.
+    ignoreElements: (node) =>
+      node.parentElement === node.ownerDocument.body && !node.contains(element),
     ...options,
   });
 }

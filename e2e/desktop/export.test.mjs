@@ -1,0 +1,150 @@
+// The exports in the real program: the page's buttons, the native save dialog (answered by a
+// stand-in file chooser portal on the test's own bus) and the shell's file writing.
+import assert from 'node:assert/strict';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { inspectPdf, readDocxFile, richDocument } from '../browser/exportChecks.mjs';
+import { makeTempDir, repoRoot, startSkvo, waitFor } from './harness.mjs';
+
+const portal = join(repoRoot, 'e2e/desktop/export_fake_file_chooser.py');
+
+/** Environment for a program whose save dialog answers with `folder`/{proposed name}. */
+function saveDialogAnswering(folder, log) {
+  const data = makeTempDir('skvo-export-data-');
+  const services = join(data, 'dbus-1', 'services');
+  mkdirSync(services, { recursive: true });
+  writeFileSync(
+    join(services, 'org.freedesktop.portal.Desktop.service'),
+    `[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=/usr/bin/python3 ${portal} ${folder} ${log}\n`,
+  );
+  return { XDG_DATA_HOME: data, GTK_USE_PORTAL: '1' };
+}
+
+/** The page's `exported` text in the language it shows. */
+function exportedText(language) {
+  const file = join(repoRoot, `ui/src/i18n/messages/${language}.ts`);
+  return /\bexported: '([^']*)'/.exec(readFileSync(file, 'utf8'))[1];
+}
+
+async function openDocument(markdown, env) {
+  const dir = makeTempDir('skvo-export-doc-');
+  const path = join(dir, 'report.md');
+  writeFileSync(path, markdown);
+  const app = await startSkvo({ args: [path], env });
+  await waitFor(
+    () =>
+      app.execute(
+        `const article = document.querySelector('article.vq-content');
+         return !!article && article.childElementCount > 0 &&
+           !document.querySelector('.mermaid-block:not(:has(svg))');`,
+      ),
+    { timeoutMs: 60000, what: 'the rendered document' },
+  );
+  // Alerts still reach the native dialog; the test also keeps their texts.
+  await app.execute(
+    `window.__alerts = [];
+     const shown = window.alert;
+     window.alert = (message) => { window.__alerts.push(String(message)); shown(message); };`,
+  );
+  return app;
+}
+
+/** Clicks the export button `icon` and waits until it is no longer busy. */
+async function runExport(app, icon) {
+  await app.execute(
+    `const button = [...document.querySelectorAll('button')].find((b) => b.textContent === arguments[0]);
+     window.__statusBefore = document.querySelector('.statusbar span').textContent;
+     button.click();`,
+    icon,
+  );
+  await waitFor(() => app.execute('return !document.querySelector("button[aria-busy=true]");'), {
+    timeoutMs: 180000,
+    what: `the ${icon} export`,
+  });
+  return app.execute(
+    `return { status: document.querySelector('.statusbar span').textContent,
+              language: document.documentElement.lang || 'en', alerts: window.__alerts };`,
+  );
+}
+
+describe('exports through the save dialog', () => {
+  let app;
+  let out;
+  let log;
+
+  before(async () => {
+    out = makeTempDir('skvo-export-out-');
+    log = join(makeTempDir('skvo-export-log-'), 'requests.jsonl');
+    app = await openDocument(richDocument(), saveDialogAnswering(out, log));
+  });
+
+  after(() => app?.close());
+
+  const requests = () =>
+    readFileSync(log, 'utf8')
+      .trim()
+      .split('\n')
+      .map((line) => JSON.parse(line));
+
+  test('a PDF of A4 portrait pages, one JPEG each, none blank', async () => {
+    const result = await runExport(app, '🖨️');
+    assert.equal(result.status, exportedText(result.language));
+    assert.deepEqual(result.alerts, []);
+    assert.equal(requests().at(-1).current_name, 'report.pdf');
+    const pdf = await inspectPdf(join(out, 'report.pdf'));
+    assert.equal(pdf.paper, 'A4');
+    assert.ok(pdf.height > pdf.width);
+    assert.ok(pdf.pages >= 3, `${pdf.pages} pages`);
+    assert.deepEqual(
+      pdf.images.map((image) => [image.page, image.encoding]),
+      Array.from({ length: pdf.pages }, (_, i) => [i + 1, 'jpeg']),
+    );
+    for (const [page, ink] of pdf.inkPerPage.entries()) {
+      assert.ok(ink > 0.002, `page ${page + 1} looks blank (${ink})`);
+    }
+  });
+
+  test('a Word document read back by an independent reader', async () => {
+    const result = await runExport(app, '📄');
+    assert.equal(result.status, exportedText(result.language));
+    assert.equal(requests().at(-1).current_name, 'report.docx');
+    const doc = await readDocxFile(join(out, 'report.docx'));
+    const paragraphs = doc.body.filter((block) => block.kind === 'p');
+    assert.equal(paragraphs.find((p) => p.text === 'Export sample')?.style, 'Heading 1');
+    const intro = paragraphs.find((p) => p.text.startsWith('Some '));
+    assert.equal(
+      intro.text,
+      'Some bold, italic, struck and code text with a link and E=mc2 inline.',
+    );
+    assert.equal(intro.runs.find((run) => run.text === 'bold').bold, true);
+    const table = doc.body.find((block) => block.kind === 'tbl' && block.rows[0][0] === '#');
+    assert.equal(table.rows.length, 71);
+    assert.deepEqual(table.shading[0], ['EFF2F5', 'EFF2F5', 'EFF2F5']);
+    // The diagram and the display formula, as pictures no wider than 560 px.
+    assert.equal(doc.pictures.length, 2);
+    for (const picture of doc.pictures) assert.ok(picture.width <= 560 && picture.height > 20);
+    for (const part of doc.media) assert.equal(part.declared, part.actual, part.name);
+  });
+});
+
+describe('a save the shell cannot write', () => {
+  test('shows the error and reports nothing exported', async () => {
+    const missing = join(makeTempDir('skvo-export-gone-'), 'no-such-folder');
+    const log = join(makeTempDir('skvo-export-log-'), 'requests.jsonl');
+    const app = await openDocument('# Short\n\nText.', saveDialogAnswering(missing, log));
+    try {
+      const before = await app.execute(
+        `return document.querySelector('.statusbar span').textContent;`,
+      );
+      const result = await runExport(app, '📄');
+      assert.equal(result.alerts.length, 1);
+      assert.match(result.alerts[0], /no-such-folder|No such file/);
+      assert.equal(result.status, before);
+      assert.notEqual(result.status, exportedText(result.language));
+      assert.equal(existsSync(join(missing, 'report.docx')), false);
+    } finally {
+      await app.close();
+    }
+  });
+});

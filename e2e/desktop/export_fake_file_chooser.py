@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""A stand-in for the desktop's file chooser portal on a test's own session bus. Every
+SaveFile request is answered with the proposed name inside the folder given as the first
+argument (a folder of the test, or one that does not exist); "-" cancels every request. Each
+request is also appended, as one JSON line, to the file given as the second argument, so
+the test sees the name the program proposed. Started by D-Bus activation."""
+import json
+import sys
+
+from gi.repository import Gio, GLib
+
+FOLDER = sys.argv[1] if len(sys.argv) > 1 and sys.argv[1] != "-" else None
+LOG = sys.argv[2] if len(sys.argv) > 2 else None
+INTERFACE = """
+<node>
+  <interface name="org.freedesktop.portal.FileChooser">
+    <method name="OpenFile">
+      <arg type="s" name="parent_window" direction="in"/>
+      <arg type="s" name="title" direction="in"/>
+      <arg type="a{sv}" name="options" direction="in"/>
+      <arg type="o" name="handle" direction="out"/>
+    </method>
+    <method name="SaveFile">
+      <arg type="s" name="parent_window" direction="in"/>
+      <arg type="s" name="title" direction="in"/>
+      <arg type="a{sv}" name="options" direction="in"/>
+      <arg type="o" name="handle" direction="out"/>
+    </method>
+    <property name="version" type="u" access="read"/>
+  </interface>
+  <interface name="org.freedesktop.portal.ProxyResolver">
+    <method name="Lookup">
+      <arg type="s" name="uri" direction="in"/>
+      <arg type="as" name="proxies" direction="out"/>
+    </method>
+    <property name="version" type="u" access="read"/>
+  </interface>
+</node>
+"""
+
+
+def request_path(sender, token):
+    escaped = sender[1:].replace(".", "_")
+    return f"/org/freedesktop/portal/desktop/request/{escaped}/{token}"
+
+
+def on_call(connection, sender, path, interface, method, parameters, invocation):
+    # GLib asks the portals for proxies once they are in use; nothing goes through one.
+    if interface == "org.freedesktop.portal.ProxyResolver":
+        invocation.return_value(GLib.Variant("(as)", (["direct://"],)))
+        return
+    _, _, options = parameters.unpack()
+    handle = request_path(sender, options.get("handle_token", "t"))
+    invocation.return_value(GLib.Variant("(o)", (handle,)))
+    if LOG:
+        with open(LOG, "a", encoding="utf-8") as log:
+            log.write(json.dumps({"method": method, "current_name": options.get("current_name")}) + "\n")
+    if FOLDER and method == "SaveFile":
+        chosen = GLib.build_filenamev([FOLDER, options.get("current_name", "export")])
+        response, results = 0, {"uris": GLib.Variant("as", [GLib.filename_to_uri(chosen)])}
+    else:
+        response, results = 1, {}
+
+    def respond():
+        connection.emit_signal(
+            sender,
+            handle,
+            "org.freedesktop.portal.Request",
+            "Response",
+            GLib.Variant("(ua{sv})", (response, results)),
+        )
+        return False
+
+    GLib.timeout_add(50, respond)
+
+
+def on_property(connection, sender, path, interface, name):
+    return GLib.Variant("u", 1 if interface.endswith("ProxyResolver") else 3)
+
+
+def on_bus(connection, name):
+    for info in Gio.DBusNodeInfo.new_for_xml(INTERFACE).interfaces:
+        connection.register_object(
+            "/org/freedesktop/portal/desktop", info, on_call, on_property, None
+        )
+
+
+loop = GLib.MainLoop()
+Gio.bus_own_name(
+    Gio.BusType.SESSION,
+    "org.freedesktop.portal.Desktop",
+    Gio.BusNameOwnerFlags.NONE,
+    on_bus,
+    None,
+    lambda *_: loop.quit(),
+)
+loop.run()
