@@ -29,6 +29,7 @@ async function timeExport(viewer, icon) {
 }
 
 async function bench(label, markdown, icon, runs) {
+  if (runs <= 0) return;
   const viewer = await openViewer();
   try {
     await showMarkdown(viewer.page, markdown);
