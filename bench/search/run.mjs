@@ -1,0 +1,95 @@
+// Search benchmark: on the 1 MB generated document, in WebKitGTK (the engine of the desktop
+// program) and in Chromium in the same run, prints the median time from a search keystroke
+// to its highlighted hits next to a full fill of the article (insert, enrich, highlight),
+// their ratio, and the median time of `matchingLines` over the source text.
+import { spawn } from 'node:child_process';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { bundleForPage } from '../../e2e/browser/bundleForPage.mjs';
+import { launchChromium } from '../../e2e/browser/launchChromium.mjs';
+import { generateCorpus } from '../../ui/src/testSupport/generateCorpus.mjs';
+
+const here = new URL('.', import.meta.url).pathname;
+const RUNS = Number(process.env.SKVO_BENCH_RUNS ?? 5);
+// Typed one letter at a time: the first letters match a large part of the document.
+const WORDS = ['latency', 'render'];
+const BYTES = 1024 * 1024;
+
+function webkitRun(pageUri, jobs) {
+  return new Promise((resolve, reject) => {
+    const driver = join(here, '../render/webkitDriver.py');
+    const child = spawn('xvfb-run', ['-a', '/usr/bin/python3', driver, pageUri], {
+      stdio: ['pipe', 'pipe', 'inherit'],
+    });
+    let out = '';
+    child.stdout.on('data', (chunk) => (out += chunk));
+    child.on('error', reject);
+    child.on('close', (code) => {
+      if (code !== 0) reject(new Error(`the WebKitGTK driver exited with ${code}`));
+      else resolve(JSON.parse(out));
+    });
+    child.stdin.end(JSON.stringify(jobs));
+  });
+}
+
+async function webkitFigures(script, text) {
+  const dir = await mkdtemp(join(tmpdir(), 'skvo-search-bench-'));
+  try {
+    await writeFile(join(dir, 'bench.js'), script);
+    await writeFile(join(dir, 'corpus.js'), `window.SKVO_CORPUS = ${JSON.stringify(text)};`);
+    await writeFile(
+      join(dir, 'index.html'),
+      '<!doctype html><html><head><meta charset="utf-8"><script src="corpus.js"></script>' +
+        '<script src="bench.js"></script></head><body></body></html>',
+    );
+    const call = `return await window.skvoSearchBench(window.SKVO_CORPUS, ${RUNS}, ${JSON.stringify(WORDS)});`;
+    const { webkit, answers } = await webkitRun(`file://${dir}/index.html`, [
+      { fresh: true, call },
+    ]);
+    if (answers[0]?.error) throw new Error(`WebKitGTK: ${answers[0].error}`);
+    return { engine: `WebKitGTK ${webkit}`, figures: answers[0] };
+  } finally {
+    await rm(dir, { recursive: true, force: true });
+  }
+}
+
+async function chromiumFigures(script, text) {
+  const browser = await launchChromium();
+  try {
+    const { page } = browser;
+    await page.setViewportSize({ width: 1100, height: 800 });
+    await page.setContent('<!doctype html><html><body></body></html>');
+    await page.addScriptTag({ content: script });
+    const figures = await page.evaluate(
+      ([t, runs, words]) => window.skvoSearchBench(t, runs, words),
+      [text, RUNS, WORDS],
+    );
+    return { engine: 'Chromium', figures };
+  } finally {
+    await browser.close();
+  }
+}
+
+const text = generateCorpus(BYTES);
+const script = await bundleForPage(join(here, 'searchPage.ts'));
+const results = [];
+if (!process.argv.includes('--chromium-only')) results.push(await webkitFigures(script, text));
+results.push(await chromiumFigures(script, text));
+
+const ms = (value) => value.toFixed(1).padStart(10);
+console.log(
+  `Search on the 1 MB document, median ms of ${RUNS} rounds (keystrokes: ${WORDS.join(', ')} typed)`,
+);
+console.log(
+  'engine              full fill  keystroke  ks. worst   all hits  one pass  keystroke/full  matchingLines',
+);
+for (const { engine, figures } of results) {
+  const ratio = (figures.keystroke / figures.fullFill).toFixed(3);
+  console.log(
+    `${engine.padEnd(18)} ${ms(figures.fullFill)} ${ms(figures.keystroke)} ${ms(figures.keystrokeMax)}` +
+      ` ${ms(figures.allHits)}` +
+      ` ${ms(figures.highlightWork)} ${ratio.padStart(15)} ${ms(figures.matchingLines)}`,
+  );
+}
+console.log('target: keystroke/full at most 0.06; matchingLines well under one frame (16.7 ms)');
