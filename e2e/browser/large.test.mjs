@@ -40,6 +40,9 @@ test('the 1 MB document: top first, frames between slices, complete article', as
   const viewer = await openViewer();
   const { page } = viewer;
   try {
+    // The slices are what is looked at here, not the budget: a busy machine must not turn
+    // the document into the source view.
+    await page.evaluate(() => (window.__skvoRenderBudgetMs = 600_000));
     await page.evaluate(watchArticle);
     await page.evaluate((text) => window.__skvoTestImport(text), REALISTIC['1mb.md']());
     await rendered(page);

@@ -52,7 +52,18 @@ function renderedHere(text: string): ProgressiveRender {
  * on it; either way `done` gives what `renderMarkdown` gives.
  */
 export function renderDocument(text: string): ProgressiveRender {
-  return canRenderOffThread() ? renderProgressively(text) : renderedHere(text);
+  if (!canRenderOffThread()) return renderedHere(text);
+  return renderProgressively(text, window.__skvoRenderBudgetMs ?? RENDER_BUDGET_MS);
+}
+
+declare global {
+  interface Window {
+    /**
+     * Test hook: the render budget in milliseconds. A test of the slices on a slow or busy
+     * machine lifts it so that the document is not shown as source instead.
+     */
+    __skvoRenderBudgetMs?: number;
+  }
 }
 
 /**
