@@ -5,7 +5,7 @@ import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { REALISTIC } from '../../bench/large/inputs.mjs';
-import { makeTempDir, startSkvo, waitFor } from './harness.mjs';
+import { makeTempDir, startSecondInstance, startSkvo, waitFor } from './harness.mjs';
 
 const text = REALISTIC['1mb.md']();
 let app;
@@ -14,7 +14,12 @@ let dir;
 before(async () => {
   dir = makeTempDir();
   writeFileSync(join(dir, 'long.md'), text);
-  app = await startSkvo({ args: ['long.md'], cwd: dir });
+  app = await startSkvo({ cwd: dir });
+  // What is looked at is the reader's place, not the budget: a busy machine must not turn
+  // the document into the source view. The document is then handed over by a second start.
+  await app.execute('window.__skvoRenderBudgetMs = 600000;');
+  const second = await startSecondInstance(app, ['long.md'], dir);
+  assert.equal(second.code, 0, second.stderr);
 });
 
 after(async () => {
