@@ -1,12 +1,11 @@
 // The viewer in the real program: documents named on the command line, handed over by a
 // second start, reloaded when they change on disk; the lightbox on a real local image.
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import { realpathSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { makeTempDir, startSecondInstance, startSkvo, waitFor } from './harness.mjs';
+import { makeTempDir, startSecondInstance, startSkvo, waitFor, windowsTitled } from './harness.mjs';
 
 // A 1×1 PNG, so the document has a real local image for the host to resolve.
 const PIXEL = Buffer.from(
@@ -38,14 +37,6 @@ const waitForHeading = (app, text) =>
     what: `heading ${text}`,
   });
 
-/** The native title, read from the X server; null when no window carries it. */
-function nativeWindowWithTitle(title) {
-  const found = spawnSync('xdotool', ['search', '--name', `^${title}$`], {
-    encoding: 'utf8',
-  });
-  return found.status === 0 ? found.stdout.trim() : null;
-}
-
 describe('documents in the running viewer', () => {
   let app;
   let dir;
@@ -60,7 +51,7 @@ describe('documents in the running viewer', () => {
   });
   after(() => app?.close());
 
-  test('the first command-line document opens, is listed and titles the window', async (t) => {
+  test('the first command-line document opens, is listed and titles the window', async () => {
     await waitForHeading(app, 'First document');
     await waitFor(
       async () =>
@@ -80,18 +71,12 @@ describe('documents in the running viewer', () => {
       'first.md',
     );
 
-    const titleCall = await app.invoke('window_set_title', {
-      title: view.title,
+    await waitFor(() => windowsTitled('first.md — SKVO').length === 1, {
+      what: 'the native title',
     });
-    if (!titleCall.ok) {
-      // The shell operation is not in this build yet; the document title is checked above.
-      t.diagnostic(`native title not checked: ${titleCall.error}`);
-      return;
-    }
-    assert.ok(nativeWindowWithTitle('first.md — SKVO'), 'no window titled "first.md — SKVO"');
   });
 
-  test('search lists matching source lines and steps to hits', async () => {
+  test('search lists the matching source lines in the sidebar', async () => {
     await app.execute(`
       const field = document.querySelector('input.search');
       const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
