@@ -158,6 +158,23 @@ describe('fillArticle', () => {
     expect(host.calls).toEqual([{ mdPath: '/docs/a.md', relPath: 'pic.png' }]);
   });
 
+  it('lets an image answer that comes after a newer fill land nowhere', async () => {
+    const article = newArticle();
+    const older = (await renderMarkdown('![y](pic.png)')).html;
+    const newer = (await renderMarkdown('![x](pic.png)\n\n| a |\n|---|\n| b |')).html;
+    host.hold();
+    const old = fillArticle(article, inputs({ html: older, language: 'de' }));
+    await vi.waitFor(() => expect(host.calls).toHaveLength(1));
+    const current = fillArticle(article, inputs({ html: newer }));
+    host.release();
+    await Promise.all([old, current]);
+    const fresh = newArticle();
+    await fillArticle(fresh, inputs({ html: newer }));
+    expect(article.innerHTML).toBe(fresh.innerHTML);
+    expect(article.querySelector('.tbl-copy')!.textContent).toBe('Copy table');
+    expect(host.calls).toHaveLength(3);
+  });
+
   it('has no remote image in the live page while remote images are off', async () => {
     const article = newArticle();
     const sources = () =>
