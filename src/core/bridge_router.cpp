@@ -65,7 +65,7 @@ void chooseFileToOpen(ShellCall& call, const nlohmann::json& args, const Reply& 
   if (!filters) {
     return (*reply)(CallResult::error(argumentErrorText(call.name, "filters", "filter list")));
   }
-  call.shell.chooseFileToOpen(*filters, [reply](std::optional<std::string> path) {
+  call.shell.chooseFileToOpen(*filters, [reply](const std::optional<std::string>& path) {
     (*reply)(CallResult::value(pathOrNull(path)));
   });
 }
@@ -76,11 +76,12 @@ void chooseFileToSave(ShellCall& call, const nlohmann::json& args, const Reply& 
     return (*reply)(CallResult::error(argumentErrorText(call.name, "defaultPath")));
   }
   WriteScope& writes = call.writes;
-  call.shell.chooseFileToSave(*defaultPath, [reply, &writes](std::optional<std::string> path) {
-    // Granted before the page learns the path, so its write can follow at once.
+  // Granted before the page learns the path, so its write can follow at once.
+  auto answer = [reply, &writes](const std::optional<std::string>& path) {
     if (path) writes.grant(*path);
     (*reply)(CallResult::value(pathOrNull(path)));
-  });
+  };
+  call.shell.chooseFileToSave(*defaultPath, std::move(answer));
 }
 
 void writeGrantedFile(ShellCall& call, const std::string& path, std::string_view bytes,

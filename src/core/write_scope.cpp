@@ -23,7 +23,7 @@ void WriteScope::grant(const std::string& path) {
 }
 
 std::optional<std::string> WriteScope::permitted(const std::string& path) const {
-  const auto canonical = canonicalWritePath(path);
+  auto canonical = canonicalWritePath(path);
   if (!canonical) return std::nullopt;
   const std::lock_guard lock(mutex_);
   if (granted_.count(*canonical) == 0) return std::nullopt;
