@@ -206,6 +206,14 @@ void BridgeRouter::route(std::string_view window, std::string_view name, const n
                          ReplySender send) {
   const Route* found = findRoute(name);
   if (found == nullptr) {
+    // A shell operation this bridge does not build is still the permission
+    // table's business: outside the table, the page gets the refusal.
+    if (permission_) {
+      if (auto refusal = permission_(window, name)) {
+        send(frameReply(CallResult::error(std::move(*refusal))));
+        return;
+      }
+    }
     send(frameReply(CallResult::error(unknownCommandErrorText(name))));
     return;
   }

@@ -17,7 +17,9 @@ namespace skvo::core {
 // The permission check that guards every shell operation: given the calling
 // window's label and the operation's name, it answers the refusal text, or
 // nothing to let the call run. Host commands need no permission and are never
-// passed to it. Without a check installed every shell operation is allowed.
+// passed to it; a name nothing routes is, so that a shell operation outside
+// the permissions is answered with the refusal rather than "not found".
+// Without a check installed every shell operation is allowed.
 using PermissionCheck =
     std::function<std::optional<std::string>(std::string_view window, std::string_view operation)>;
 

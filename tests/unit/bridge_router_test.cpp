@@ -199,7 +199,9 @@ TEST_F(RouterTest, ThePermissionCheckGuardsShellOperationsOnly) {
   router.setPermissionCheck(
       [&](std::string_view window, std::string_view operation) -> std::optional<std::string> {
         asked.push_back(std::string(window) + " " + std::string(operation));
-        if (operation == "window_set_title") return "refused: window_set_title";
+        if (operation == "window_set_title" || operation == "window_close") {
+          return "refused: " + std::string(operation);
+        }
         return std::nullopt;
       });
   EXPECT_EQ(call("window_set_title", {{"title", "x"}}),
@@ -208,7 +210,10 @@ TEST_F(RouterTest, ThePermissionCheckGuardsShellOperationsOnly) {
   EXPECT_EQ(call("take_pending_open", {}), (std::vector{ok(R"(["a.md"])")}));
   EXPECT_EQ(call("no_such_call", {}),
             (std::vector{error(unknownCommandErrorText("no_such_call"))}));
-  EXPECT_EQ(asked, (std::vector<std::string>{"main window_set_title", "main dialog_message"}));
+  // An unrouted name is asked too: the check may refuse it rather than leave it "not found".
+  EXPECT_EQ(call("window_close", {}), (std::vector{error("refused: window_close")}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"main window_set_title", "main dialog_message",
+                                             "main no_such_call", "main window_close"}));
   EXPECT_EQ(shell.calls, (std::vector<std::string>{"message hi"}));
 }
 

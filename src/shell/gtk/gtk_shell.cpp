@@ -4,16 +4,23 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/launch_args.h"
 #include "core/open_requests.h"
+#include "core/page_permissions.h"
+#include "core/window_state.h"
+#include "shell/gtk/app_actions.h"
 #include "shell/gtk/bridge.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/page_events.h"
 #include "shell/gtk/page_scheme.h"
 #include "shell/gtk/shell_operations.h"
+#include "shell/gtk/system_theme.h"
+#include "shell/gtk/window_state_keeper.h"
 #include "shell/window_shell.h"
 
 namespace skvo::shell {
@@ -27,6 +34,27 @@ using gtk::PageSlot;
 bool automationRequested() {
   const char* value = std::getenv("SKVO_AUTOMATION");
   return value && std::string(value) == "1";
+}
+
+// The compiled-in table; an unusable one (caught by the unit tests long
+// before a release) refuses every shell operation rather than none.
+std::optional<core::PagePermissions> loadPagePermissions() {
+  try {
+    return core::parsePagePermissions(core::compiledPagePermissions());
+  } catch (const std::exception& error) {
+    std::cerr << "[SKVO] page permission table unusable: " << error.what() << "\n";
+    return std::nullopt;
+  }
+}
+
+core::WindowState firstStartState(const core::WindowConfig& window) {
+  core::WindowState state;
+  state.width = window.width;
+  state.height = window.height;
+  state.maximized = window.maximized;
+  state.fullscreen = window.fullscreen;
+  state.decorated = window.decorations;
+  return state;
 }
 
 std::string userDirectory(const char* base, const std::string& identifier) {
@@ -54,7 +82,16 @@ class GtkShell final : public WindowShell {
         operations_(slot_),
         router_(core::CommandContext{state_, events_, operations_}, operations_),
         bridge_(router_, config_.window.label, slot_),
-        automation_(automationRequested()) {}
+        automation_(automationRequested()),
+        permissions_(loadPagePermissions()),
+        windowState_(gtk::windowStateFilePath(config_.identifier), config_.window.label,
+                     firstStartState(config_.window)) {
+    router_.setPermissionCheck(
+        [this](std::string_view window, std::string_view operation) -> std::optional<std::string> {
+          if (!permissions_) return core::refusalErrorText(operation, window);
+          return permissions_->refusal(window, operation, core::isShellOperation(operation));
+        });
+  }
   GtkShell(const GtkShell&) = delete;
   GtkShell& operator=(const GtkShell&) = delete;
 
@@ -67,6 +104,8 @@ class GtkShell final : public WindowShell {
         gtk_application_new(config_.identifier.c_str(),
                             static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_COMMAND_LINE |
                                                            G_APPLICATION_HANDLES_OPEN)));
+    g_signal_connect(application_.get(), "startup", G_CALLBACK(onStartup), this);
+    g_signal_connect(application_.get(), "shutdown", G_CALLBACK(onShutdown), this);
     g_signal_connect(application_.get(), "activate", G_CALLBACK(onActivate), this);
     g_signal_connect(application_.get(), "command-line", G_CALLBACK(onCommandLine), this);
     g_signal_connect(application_.get(), "open", G_CALLBACK(onOpen), this);
@@ -96,7 +135,7 @@ class GtkShell final : public WindowShell {
   void ensureWindow() {
     if (window_) return;
     window_ = gtk::createMainWindow(application_.get(), config_, webContext(), bridge_, slot_,
-                                    events_, automation_);
+                                    events_, windowState_, automation_);
     g_signal_connect(window_, "destroy", G_CALLBACK(onWindowDestroyed), this);
   }
 
@@ -106,6 +145,18 @@ class GtkShell final : public WindowShell {
   }
 
   static void onActivate(GApplication*, gpointer self) { static_cast<GtkShell*>(self)->present(); }
+
+  // Only the primary instance starts up; a later start hands over and exits.
+  static void onStartup(GApplication* application, gpointer raw) {
+    auto* self = static_cast<GtkShell*>(raw);
+    gtk::installApplicationActions(GTK_APPLICATION(application), self->config_);
+    gtk::followSystemColorScheme();
+  }
+
+  // The event loop has ended: by Ctrl+Q, Quit, or the last window closing.
+  static void onShutdown(GApplication*, gpointer raw) {
+    static_cast<GtkShell*>(raw)->windowState_.save();
+  }
 
   static void onWindowDestroyed(GtkWidget*, gpointer self) {
     static_cast<GtkShell*>(self)->window_ = nullptr;
@@ -177,6 +228,8 @@ class GtkShell final : public WindowShell {
   core::BridgeRouter router_;
   Bridge bridge_;
   bool automation_;
+  std::optional<core::PagePermissions> permissions_;
+  gtk::WindowStateKeeper windowState_;
   GObjectOwner<GtkApplication> application_;
   GObjectOwner<WebKitWebContext> context_;
   GtkWindow* window_ = nullptr;  // owned by GTK; cleared when destroyed

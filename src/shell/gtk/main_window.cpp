@@ -3,6 +3,8 @@
 #include <string>
 
 #include "core/bridge_contract.h"
+#include "shell/gtk/app_actions.h"
+#include "shell/gtk/context_menu.h"
 #include "shell/gtk/file_drops.h"
 
 namespace skvo::shell::gtk {
@@ -32,6 +34,8 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
 
 GtkWidget* refuseNewView(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
+// Only a WebDriver session may end the window from the page: a viewer's page
+// has no business closing its own window.
 void closeWindowOfView(WebKitWebView* view, gpointer) {
   GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
   if (GTK_IS_WINDOW(toplevel)) gtk_widget_destroy(toplevel);
@@ -48,7 +52,8 @@ void forgetView(GtkWidget*, gpointer data) { static_cast<SlotHolder*>(data)->slo
 GtkWindow* createMainWindow(GtkApplication* application, const core::AppConfig& config,
                             WebKitWebContext* context, Bridge& bridge,
                             const std::shared_ptr<PageSlot>& slot,
-                            const std::shared_ptr<core::EventSink>& events, bool automation) {
+                            const std::shared_ptr<core::EventSink>& events,
+                            WindowStateKeeper& windowState, bool automation) {
   const auto& windowConfig = config.window;
   GtkWidget* window = gtk_application_window_new(application);
   gtk_window_set_title(GTK_WINDOW(window), windowConfig.title.c_str());
@@ -73,7 +78,7 @@ GtkWindow* createMainWindow(GtkApplication* application, const core::AppConfig& 
 
   g_signal_connect(view, "decide-policy", G_CALLBACK(decidePolicy), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(refuseNewView), nullptr);
-  g_signal_connect(view, "close", G_CALLBACK(closeWindowOfView), nullptr);
+  if (automation) g_signal_connect(view, "close", G_CALLBACK(closeWindowOfView), nullptr);
   slot->view = WEBKIT_WEB_VIEW(view);
   g_signal_connect_data(
       view, "destroy", G_CALLBACK(forgetView), new SlotHolder{slot},
@@ -81,6 +86,9 @@ GtkWindow* createMainWindow(GtkApplication* application, const core::AppConfig& 
   claimFileDrops(WEBKIT_WEB_VIEW(view), events);
 
   gtk_container_add(GTK_CONTAINER(window), view);
+  installWindowActions(GTK_APPLICATION_WINDOW(window), WEBKIT_WEB_VIEW(view));
+  trimContextMenu(WEBKIT_WEB_VIEW(view), application, GTK_WINDOW(window));
+  windowState.restore(GTK_WINDOW(window));
   const std::string entry = std::string(core::kPageOrigin) + config.entryPath;
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), entry.c_str());
   gtk_widget_show_all(window);

@@ -8,15 +8,18 @@
 #include "core/app_config.h"
 #include "shell/gtk/bridge.h"
 #include "shell/gtk/page_events.h"
+#include "shell/gtk/window_state_keeper.h"
 
 namespace skvo::shell::gtk {
 
 // Creates the one application window with its web view showing the page.
 // The view is recorded in the page slot and cleared when the window goes;
-// file drops on it are reported to `events`.
+// file drops on it are reported to `events`; its saved size, position and
+// flags are restored through `windowState` before it is shown.
 GtkWindow* createMainWindow(GtkApplication* application, const core::AppConfig& config,
                             WebKitWebContext* context, Bridge& bridge,
                             const std::shared_ptr<PageSlot>& slot,
-                            const std::shared_ptr<core::EventSink>& events, bool automation);
+                            const std::shared_ptr<core::EventSink>& events,
+                            WindowStateKeeper& windowState, bool automation);
 
 }  // namespace skvo::shell::gtk
