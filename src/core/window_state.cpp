@@ -24,7 +24,7 @@ constexpr std::int64_t kMaxExtent = 32767;
 constexpr std::int64_t kMinCoordinate = -32768;
 constexpr std::int64_t kMaxCoordinate = 32767;
 // A state file is a few hundred bytes; anything far larger is not ours.
-constexpr std::uintmax_t kMaxFileSize = 64 * 1024;
+constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{64} * 1024;
 
 std::optional<int> integerIn(const nlohmann::json& record, const char* key, std::int64_t low,
                              std::int64_t high) {
@@ -170,7 +170,7 @@ std::string writeWindowStateFile(const std::string& path, const WindowStates& st
   if (fd < 0) return errnoText("cannot create a temporary file beside " + path);
   const std::string temporary(name.data());
   const auto fail = [&](const std::string& what) {
-    const std::string message = errnoText(what);
+    std::string message = errnoText(what);
     ::close(fd);
     ::unlink(temporary.c_str());
     return message;
@@ -186,12 +186,12 @@ std::string writeWindowStateFile(const std::string& path, const WindowStates& st
   }
   if (::fsync(fd) != 0) return fail("cannot flush " + temporary);
   if (::close(fd) != 0) {
-    const std::string message = errnoText("cannot close " + temporary);
+    std::string message = errnoText("cannot close " + temporary);
     ::unlink(temporary.c_str());
     return message;
   }
   if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    const std::string message = errnoText("cannot replace " + path);
+    std::string message = errnoText("cannot replace " + path);
     ::unlink(temporary.c_str());
     return message;
   }

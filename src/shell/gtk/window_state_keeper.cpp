@@ -31,10 +31,7 @@ std::string windowStateFilePath(const std::string& identifier) {
 
 WindowStateKeeper::WindowStateKeeper(std::string path, std::string label,
                                      core::WindowState defaults)
-    : path_(std::move(path)),
-      label_(std::move(label)),
-      defaults_(defaults),
-      state_(std::move(defaults)) {}
+    : path_(std::move(path)), label_(std::move(label)), defaults_(defaults), state_(defaults) {}
 
 WindowStateKeeper::~WindowStateKeeper() {
   if (window_) g_signal_handlers_disconnect_by_data(window_, this);
