@@ -58,7 +58,10 @@ test('the 1 MB document: top first, frames between slices, complete article', as
         framesBetween: log.frames.filter((time) => time > first && time < last).length,
         firstChildren: withContent[0].children,
         finalChildren: article.childNodes.length,
-        headings: article.querySelectorAll('h1[id], h2[id], h3[id]').length,
+        // Every heading but the footnotes' hidden one is in the outline.
+        headings:
+          article.querySelectorAll('h1[id], h2[id], h3[id], h4[id], h5[id], h6[id]').length -
+          article.querySelectorAll('#footnote-label').length,
         outline: document.querySelectorAll('.sidebar .outline [class^="lv-"]').length,
         longestGap: Math.max(...gaps),
       };

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { MarkdownFile } from '../host';
 import { detectLanguage, setLanguage as publishLanguage, translate, type Language } from '../i18n';
-import { loadRenderer } from '../render/load';
+import type { ArrivingDocument } from '../render/liveArticle';
 import { matchingLines } from '../render/search';
 import type { Diagnostic, RenderResult } from '../render/types';
 import { callHost, INSIDE_SHELL } from './callHost';
@@ -9,6 +9,7 @@ import { countWords } from './countWords';
 import { DocumentView } from './DocumentView';
 import { FONT_SCALE_RESET, fontScaleDown, fontScaleUp } from './fontScale';
 import { HomeScreen } from './HomeScreen';
+import { loadRendering } from './lazyModules';
 import { PasteScreen } from './PasteScreen';
 import { noteReaderPlace, restoreReaderPlace, type ReaderPlace } from './readerPlace';
 import { withoutRecent, withRecent } from './recentFiles';
@@ -81,20 +82,63 @@ export function App() {
   });
   const renderSeq = useRef(0);
   const pendingRestore = useRef<PendingRestore | null>(null);
+  // The document being rendered, shown as its blocks arrive.
+  const [arriving, setArriving] = useState<ArrivingDocument | null>(null);
+  const arrivingRef = useRef<ArrivingDocument | null>(null);
+  // Set while the source view stands in for a document that could not be rendered.
+  const showingUnrendered = useRef(false);
 
   const renderText = useCallback(async (text: string) => {
     const seq = ++renderSeq.current;
     const started = performance.now();
     let result: RenderResult;
+    let rendering: Awaited<ReturnType<typeof loadRendering>>;
     try {
-      const { renderMarkdown } = await loadRenderer();
-      result = await renderMarkdown(text);
+      rendering = await loadRendering();
     } catch (error) {
       console.error('[SKVO] render failed:', error);
       return;
     }
+    const { renderDocument, unrenderedResult, RenderCancelled } = rendering;
+    if (seq !== renderSeq.current) return;
+    arrivingRef.current?.render.cancel();
+    const render = renderDocument(text);
+    // A reload keeps the old article until the new one is complete, then the reader's place.
+    const restore = pendingRestore.current;
+    const next: ArrivingDocument = {
+      render,
+      keepPlace:
+        restore && renderResultRef.current && !showingUnrendered.current
+          ? { anchorId: restore.place.anchorId, restore: () => restoreReaderPlace(restore.place) }
+          : undefined,
+    };
+    arrivingRef.current = next;
+    setArriving(next);
+    // The next document after one shown as source is shown rendered again.
+    if (showingUnrendered.current) {
+      showingUnrendered.current = false;
+      setViewMode('rendered');
+    }
+    try {
+      result = await render.done;
+    } catch (error) {
+      if (seq !== renderSeq.current || error instanceof RenderCancelled) return;
+      // Past the time budget, or a document the renderer cannot take: its source is shown
+      // with an error saying so, rather than nothing or a frozen window.
+      console.error('[SKVO] render failed:', error);
+      const unrendered = unrenderedResult(error);
+      arrivingRef.current = null;
+      setArriving(null);
+      setRenderResult(unrendered);
+      setDiagnostics(unrendered.diagnostics);
+      setViewMode('source');
+      showingUnrendered.current = true;
+      return;
+    }
     // A newer render, or Close, has overtaken this one.
     if (seq !== renderSeq.current) return;
+    arrivingRef.current = null;
+    setArriving(null);
     setRenderResult(result);
     setDiagnostics(result.diagnostics);
     setStatusText(renderedStatus(performance.now() - started, countWords(text)));
@@ -126,6 +170,9 @@ export function App() {
 
   const close = useCallback(() => {
     renderSeq.current += 1;
+    arrivingRef.current?.render.cancel();
+    arrivingRef.current = null;
+    setArriving(null);
     setOpenFile(null);
     setPastedText(null);
     setRenderResult(null);
@@ -207,7 +254,7 @@ export function App() {
   usePendingOpen(openDocument);
   useDrops(openDocument);
 
-  switch (chooseScreen({ openFile, pastedText, renderResult })) {
+  switch (chooseScreen({ openFile, pastedText, renderResult, rendering: arriving !== null })) {
     case 'home':
       return (
         <HomeScreen
@@ -232,6 +279,7 @@ export function App() {
         <DocumentView
           openFile={openFile}
           renderResult={renderResult}
+          arriving={arriving}
           sourceText={sourceText}
           documentPath={documentPath}
           viewMode={viewMode}

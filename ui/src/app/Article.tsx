@@ -1,5 +1,6 @@
 import { useLayoutEffect, useRef, type RefObject } from 'react';
 import type { Language } from '../i18n';
+import type { ArrivingDocument } from '../render/liveArticle';
 import type { RenderResult } from '../render/types';
 import { loadLiveArticle } from './lazyModules';
 import { handleContentClick } from './linkHandling';
@@ -8,6 +9,8 @@ import type { Theme } from './storage';
 interface ArticleProps {
   elementRef: RefObject<HTMLElement | null>;
   renderResult: RenderResult | null;
+  /** A document still being rendered: its blocks go in as they arrive. */
+  arriving: ArrivingDocument | null;
   documentPath: string;
   theme: Theme;
   language: Language;
@@ -34,7 +37,7 @@ export function Article(props: ArticleProps) {
 
   useLayoutEffect(() => {
     const element = elementRef.current;
-    if (!element || !renderResult) return;
+    if (!element || !renderResult || props.arriving) return;
     let superseded = false;
     // Once loaded, the module answers within the same task, so the fill still lands before
     // the next paint; only the very first fill waits for the renderer's code.
@@ -57,6 +60,7 @@ export function Article(props: ArticleProps) {
     };
   }, [
     elementRef,
+    props.arriving,
     renderResult,
     documentPath,
     theme,
@@ -65,6 +69,37 @@ export function Article(props: ArticleProps) {
     searchQuery,
     openLightbox,
   ]);
+
+  // The inputs as they are when a document starts arriving; a change while it arrives is
+  // taken up by the fill that follows its completion.
+  const latest = useRef({ documentPath, theme, language, allowRemoteImages, searchQuery });
+  useLayoutEffect(() => {
+    latest.current = { documentPath, theme, language, allowRemoteImages, searchQuery };
+  });
+  const { arriving } = props;
+  useLayoutEffect(() => {
+    const element = elementRef.current;
+    if (!element || !arriving) return;
+    let superseded = false;
+    loadLiveArticle()
+      .then(({ fillArticleArriving }) => {
+        if (superseded) return;
+        const inputs = latest.current;
+        return fillArticleArriving(element, arriving, {
+          documentPath: inputs.documentPath,
+          theme: inputs.theme,
+          language: inputs.language,
+          allowRemoteImages: inputs.allowRemoteImages,
+          query: inputs.searchQuery,
+          openLightbox,
+        });
+      })
+      // A render that fails or is overtaken is the viewer's to report.
+      .catch(() => {});
+    return () => {
+      superseded = true;
+    };
+  }, [elementRef, arriving, openLightbox]);
 
   return (
     <article

@@ -1,6 +1,7 @@
 import { useRef } from 'react';
 import type { MarkdownFile } from '../host';
 import type { Language } from '../i18n';
+import type { ArrivingDocument } from '../render/liveArticle';
 import type { Diagnostic, RenderResult } from '../render/types';
 import { Article } from './Article';
 import { BACK_TO_TOP_FROM, BackToTop } from './BackToTop';
@@ -17,6 +18,8 @@ const EXPORT_BY_KIND = new Map(EXPORT_BUTTONS.map((button) => [button.kind, butt
 export interface DocumentViewProps {
   openFile: MarkdownFile | null;
   renderResult: RenderResult | null;
+  /** The document being rendered, shown as it arrives. */
+  arriving: ArrivingDocument | null;
   sourceText: string;
   documentPath: string;
   viewMode: ViewMode;
@@ -101,6 +104,7 @@ export function DocumentView(props: DocumentViewProps) {
             <Article
               elementRef={articleRef}
               renderResult={renderResult}
+              arriving={props.arriving}
               documentPath={props.documentPath}
               theme={props.theme}
               language={language}

@@ -5,6 +5,9 @@
 // re-read its images and lay the whole document out again for nothing.
 import type { Language } from '../i18n';
 import { enrichDocument, prepareArticle, type EnrichContext } from './enrich';
+import { insertInSlices } from './offThread/insertInSlices';
+import type { ProgressiveRender } from './offThread/progressiveRender';
+import { swapKeepingPlace } from './offThread/swapKeepingPlace';
 import { highlightMatches, nextFrame, updateMatches, type MatchUpdate } from './search';
 
 /** Everything the article's content depends on. */
@@ -142,11 +145,7 @@ function fillAfresh(container: HTMLElement, state: ArticleState, inputs: Article
   return run;
 }
 
-/**
- * Brings `container` up to date with `inputs`; resolves when its content is enriched and
- * highlighted for the latest query.
- */
-export function fillArticle(container: HTMLElement, inputs: ArticleInputs): Promise<void> {
+function stateOf(container: HTMLElement, inputs: Omit<ArticleInputs, 'html'>): ArticleState {
   let state = states.get(container);
   if (!state) {
     state = { generation: 0, query: '', waiters: [], openLightbox: inputs.openLightbox };
@@ -154,6 +153,15 @@ export function fillArticle(container: HTMLElement, inputs: ArticleInputs): Prom
   }
   state.query = inputs.query;
   state.openLightbox = inputs.openLightbox;
+  return state;
+}
+
+/**
+ * Brings `container` up to date with `inputs`; resolves when its content is enriched and
+ * highlighted for the latest query.
+ */
+export function fillArticle(container: HTMLElement, inputs: ArticleInputs): Promise<void> {
+  const state = stateOf(container, inputs);
   // Content emptied by someone else (the element reused after another view) is filled again.
   const emptied = container.childNodes.length === 0 && inputs.html !== '';
   if (!sameContent(state.filled, inputs) || emptied) return fillAfresh(container, state, inputs);
@@ -161,4 +169,82 @@ export function fillArticle(container: HTMLElement, inputs: ArticleInputs): Prom
   const idle = !state.frame && !state.update;
   if (state.query.trim() === state.highlighted && idle) return Promise.resolve();
   return highlightSoon(container, state);
+}
+
+/** A document whose blocks are still arriving from the renderer. */
+export interface ArrivingDocument {
+  render: ProgressiveRender;
+  /**
+   * Set on a reload: the old article stays on screen until the new one is complete; then
+   * the blocks down to the reader's heading go in and `restore` puts the reader back.
+   */
+  keepPlace?: { anchorId: string | null; restore: () => void };
+}
+
+/**
+ * Fills `container` with a document while it is still being rendered: its blocks go in as
+ * they arrive, top first, a few at a time between frames. The enrichment and the search
+ * highlighting need the whole article and run once it is complete; from the moment the
+ * render is done, a `fillArticle` with its HTML and the same inputs finds the content in
+ * place and only waits for them.
+ */
+export function fillArticleArriving(
+  container: HTMLElement,
+  arriving: ArrivingDocument,
+  inputs: Omit<ArticleInputs, 'html'>,
+): Promise<void> {
+  const state = stateOf(container, inputs);
+  const generation = ++state.generation;
+  stopUpdates(state);
+  settle(state);
+  state.filled = undefined;
+  state.highlighted = undefined;
+  const isCurrent = () => state.generation === generation;
+  const context: EnrichContext = {
+    theme: inputs.theme,
+    language: inputs.language,
+    allowRemoteImages: inputs.allowRemoteImages,
+    openLightbox: (src) => state.openLightbox(src),
+    isCurrent,
+  };
+  arriving.render.done.then(
+    (result) => {
+      if (!isCurrent()) return;
+      state.filled = {
+        html: result.html,
+        documentPath: inputs.documentPath,
+        theme: inputs.theme,
+        language: inputs.language,
+        allowRemoteImages: inputs.allowRemoteImages,
+      };
+    },
+    () => {},
+  );
+  const run = (async () => {
+    try {
+      const keep = arriving.keepPlace;
+      const target = keep ? document.createElement('div') : container;
+      if (!keep) container.replaceChildren();
+      const prepare = (html: string) => prepareArticle(html, context);
+      if (!(await insertInSlices(target, arriving.render, { prepare, isCurrent }))) return;
+      if (keep) {
+        const swapped = await swapKeepingPlace(
+          container,
+          target,
+          keep.anchorId,
+          keep.restore,
+          isCurrent,
+        );
+        if (!swapped) return;
+      }
+      await enrichDocument(container, inputs.documentPath, context);
+    } finally {
+      if (isCurrent()) {
+        state.running = undefined;
+        applyQuery(container, state);
+      }
+    }
+  })();
+  state.running = run;
+  return run;
 }
