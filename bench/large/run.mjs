@@ -136,6 +136,9 @@ function print(engine, s) {
   );
   console.log(`  longest gap / plain ${x(r.fast.gap / r.plain.gap)} (<= 0.25)`);
   console.log(
+    `${engine}: 1 MB fast way equals plain way: result ${s.same.result ? 'yes' : 'NO'}, article ${s.same.article ? 'yes' : 'NO'}`,
+  );
+  console.log(
     `${engine}: hostile inputs, fast way (answer: fallback or rendered; frames at most 250 ms apart)`,
   );
   for (const h of s.hostile) {
