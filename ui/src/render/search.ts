@@ -204,6 +204,15 @@ export function goToMatch(n: number): void {
   hit?.scrollIntoView({ behavior: 'smooth', block: 'center' });
 }
 
+// The document text stays the same over a run of keystrokes; lower-casing it once saves
+// most of the work of each.
+let lastText: { text: string; lower: string } | undefined;
+
+function lowerCased(text: string): string {
+  if (lastText?.text !== text) lastText = { text, lower: text.toLowerCase() };
+  return lastText.lower;
+}
+
 /**
  * The 1-based numbers of the lines of `documentText` that contain `query`, ignoring letter
  * case. The query counts as typed, surrounding spaces included; a blank query, or no
@@ -215,7 +224,7 @@ export function matchingLines(query: string, documentText: string | null | undef
   const needle = query.toLowerCase();
   // A line never holds a line feed, so such a query can match none.
   if (needle.includes('\n')) return [];
-  const text = documentText.toLowerCase();
+  const text = lowerCased(documentText);
   const lines: number[] = [];
   let line = 1;
   let lineStart = 0;
