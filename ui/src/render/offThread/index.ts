@@ -8,6 +8,7 @@ import {
   RenderCancelled,
   RenderOverBudget,
   renderProgressively,
+  WorkerUnavailable,
   type ProgressiveRender,
 } from './progressiveRender';
 
@@ -52,8 +53,50 @@ function renderedHere(text: string): ProgressiveRender {
  * on it; either way `done` gives what `renderMarkdown` gives.
  */
 export function renderDocument(text: string): ProgressiveRender {
-  if (!canRenderOffThread()) return renderedHere(text);
-  return renderProgressively(text, window.__skvoRenderBudgetMs ?? RENDER_BUDGET_MS);
+  if (!canRenderOffThread() || workersUnavailable) return renderedHere(text);
+  return withPageFallback(
+    text,
+    renderProgressively(text, window.__skvoRenderBudgetMs ?? RENDER_BUDGET_MS),
+  );
+}
+
+let workersUnavailable = false;
+
+/**
+ * The worker's render, or the page's own when no worker could be started here (an engine
+ * or page setting that refuses workers): a document is then rendered as before, in one
+ * piece, rather than shown as source.
+ */
+function withPageFallback(text: string, first: ProgressiveRender): ProgressiveRender {
+  let current = first;
+  const listeners = new Set<() => void>();
+  const notify = () => listeners.forEach((listener) => listener());
+  first.subscribe(notify);
+  const done = first.done.catch((error: unknown) => {
+    if (!(error instanceof WorkerUnavailable)) throw error;
+    workersUnavailable = true;
+    current = renderedHere(text);
+    current.subscribe(notify);
+    return current.done;
+  });
+  done.catch(() => {});
+  return {
+    get groups() {
+      return current.groups;
+    },
+    get complete() {
+      return current.complete;
+    },
+    get whole() {
+      return current.whole;
+    },
+    done,
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+    cancel: () => current.cancel(),
+  };
 }
 
 declare global {

@@ -17,6 +17,9 @@ export class RenderOverBudget extends Error {
   }
 }
 
+/** The worker could not be started (or died before answering): the page renders itself. */
+export class WorkerUnavailable extends Error {}
+
 /** A render that was overtaken by a newer one or cancelled. */
 export class RenderCancelled extends Error {
   constructor() {
@@ -114,8 +117,12 @@ export function renderProgressively(text: string, budgetMs = RENDER_BUDGET_MS): 
       end({ error }, event.data.kind === 'failed');
     }
   };
-  worker.onerror = (event) =>
-    end({ error: new Error(event.message || 'render worker failed') }, false);
+  let answered = false;
+  worker.addEventListener('message', () => (answered = true));
+  worker.onerror = (event) => {
+    const message = event.message || 'render worker failed';
+    end({ error: answered ? new Error(message) : new WorkerUnavailable(message) }, false);
+  };
   worker.postMessage({ text, nonce });
 
   return {
