@@ -15,6 +15,7 @@ packages=(
   desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin \
     xdotool openbox  # install checks; key presses and a window manager in desktop tests
   x11-utils        # xprop: the desktop tests read native window titles
+  python3-docx     # an independent reader of the exported Word files
 )
 
 missing=()

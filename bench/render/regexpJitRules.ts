@@ -7,7 +7,7 @@ import { fasterSource } from '../../ui/src/render/expandedRepeats';
 // to hand to JavaScriptCore.
 
 declare global {
-  // eslint-disable-next-line no-var
+   
   var SKVO_RULES: [string, string, string, string][];
 }
 
