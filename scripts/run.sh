@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
-# Builds SKVO if needed and opens the given documents (docs/sample.md when none).
+# Builds SKVO if needed and opens the given documents; without one it starts
+# on the home screen (try docs/sample.md for a tour of every construct).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
-if (($# == 0)); then
-  set -- "$root/docs/sample.md"
-fi
 exec "$root/build/skvo" "$@"
