@@ -7,7 +7,6 @@ import { fasterSource } from '../../ui/src/render/expandedRepeats';
 // to hand to JavaScriptCore.
 
 declare global {
-   
   var SKVO_RULES: [string, string, string, string][];
 }
 
