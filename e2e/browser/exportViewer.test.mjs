@@ -115,7 +115,8 @@ describe('PDF export', () => {
       Array.from({ length: pdf.pages }, (_, i) => [i + 1, 'jpeg']),
     );
     for (const [page, ink] of pdf.inkPerPage.entries()) {
-      assert.ok(ink > 0.002, `page ${page + 1} looks blank (${ink})`);
+      // A blank page has no ink at all; a last page with one short line has very little.
+      assert.ok(ink > 0.0003, `page ${page + 1} looks blank (${ink})`);
     }
     assert.deepEqual(await leftovers(), []);
   });

@@ -116,6 +116,15 @@ test('hostile inputs: rendered or shown as source with an error; the next docume
       }
 
       await showMarkdown(page, `# After ${label}\n\nA normal document.`);
+      // After a document that took the page seconds to lay out, the next one may still be on
+      // its way: wait for it rather than look once.
+      await page
+        .waitForFunction(
+          (expected) => document.querySelector('article.vq-content h1')?.textContent === expected,
+          `After ${label}`,
+          { timeout: 60_000 },
+        )
+        .catch(() => {});
       const after = await page.evaluate(() => ({
         heading: document.querySelector('article.vq-content h1')?.textContent,
         errors: document.querySelectorAll('.sidebar .diags li.error').length,
