@@ -29,11 +29,11 @@ export async function openViewer({ answerConfirm = false, storage = {} } = {}) {
 /** Shows `markdown` in the document view through the page's test hook. */
 export async function showMarkdown(page, markdown) {
   await page.evaluate((text) => window.__skvoTestImport(text), markdown);
-  await page.waitForFunction(
-    () =>
-      document.querySelector('.app') &&
-      document.querySelector('article.vq-content')?.childElementCount,
-  );
+  // Complete, not merely arriving: the diagnostics and the status come with the last piece.
+  await page.waitForFunction(() => {
+    const article = document.querySelector('.app article.vq-content');
+    return article?.childElementCount && article.getAttribute('aria-busy') === 'false';
+  });
 }
 
 /** A long document: `sections` level-2 headings, each followed by several paragraphs. */

@@ -106,6 +106,7 @@ export function Article(props: ArticleProps) {
       className="vq-content"
       id="vq-content"
       ref={elementRef}
+      aria-busy={props.arriving !== null}
       style={{ fontSize: `${props.fontScale * 100}%` }}
       onClick={handleContentClick}
     />
