@@ -10,40 +10,58 @@ build="${SKVO_BUILD_DIR:-$root/build}"
 
 step() { printf '\n=== %s\n' "$*"; }
 
+# Every check runs even when an earlier one fails, so one run reports all of them.
+failed=()
+check() {
+  local name="$1"
+  shift
+  step "$name"
+  if ! "$@"; then
+    failed+=("$name")
+    echo "FAILED: $name" >&2
+  fi
+}
+
 step "setup"
 scripts/setup.sh
 
-step "format check (C++)"
-mapfile -t cxx < <(find src tools tests bench -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
-clang-format --dry-run --Werror "${cxx[@]}"
+format_cxx() {
+  mapfile -t cxx < <(find src tools tests bench -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+  clang-format --dry-run --Werror "${cxx[@]}"
+}
+
+tidy_host() {
+  # Every translation unit under src/ from the build's compile database, two at a time.
+  run-clang-tidy -quiet -j2 -p "$build" "$root/src/" >"$build/clang-tidy.log" 2>&1 || {
+    grep -E 'warning:|error:' "$build/clang-tidy.log" | grep -F "$root/src/" | sort -u
+    echo "clang-tidy found problems; full output in $build/clang-tidy.log" >&2
+    return 1
+  }
+}
+
+lint_outside_ui() {
+  local outside_ui=(e2e bench src/shell/gtk/bridge_shim.js eslint.config.js)
+  ui/node_modules/.bin/eslint "${outside_ui[@]}" &&
+    ui/node_modules/.bin/prettier --check "${outside_ui[@]}"
+}
+
+check "format check (C++)" format_cxx
 
 step "build"
 scripts/build.sh
 
-step "static analysis of the host (clang-tidy over src/, .clang-tidy)"
-# Every translation unit under src/ from the build's compile database, two at a time.
-run-clang-tidy -quiet -j2 -p "$build" "$root/src/" >"$build/clang-tidy.log" 2>&1 || {
-  grep -E 'warning:|error:' "$build/clang-tidy.log" | grep -F "$root/src/" | sort -u
-  echo "clang-tidy found problems; full output in $build/clang-tidy.log" >&2
+check "static analysis of the host (clang-tidy over src/, .clang-tidy)" tidy_host
+check "C++ tests" ctest --test-dir "$build" --output-on-failure -j2
+check "lint and format check: end-to-end tests, benchmarks, bridge script" lint_outside_ui
+check "page lint and format check" bash -c 'cd ui && npm run --silent lint'
+check "page unit tests" bash -c 'cd ui && npm test --silent'
+check "page tests in Chromium" bash -c 'cd ui && npm run --silent test:browser'
+check "desktop end-to-end tests" env SKVO_BINARY="${SKVO_BINARY:-$build/skvo}" scripts/test-desktop.sh
+
+if ((${#failed[@]})); then
+  printf '\nFailed checks:\n' >&2
+  printf '  %s\n' "${failed[@]}" >&2
   exit 1
-}
-
-step "C++ tests"
-ctest --test-dir "$build" --output-on-failure -j2
-
-step "lint and format check: end-to-end tests, benchmarks, bridge script"
-outside_ui=(e2e bench src/shell/gtk/bridge_shim.js eslint.config.js)
-ui/node_modules/.bin/eslint "${outside_ui[@]}"
-ui/node_modules/.bin/prettier --check "${outside_ui[@]}"
-
-step "page lint and format check"
-(cd ui && npm run --silent lint)
-
-step "page unit tests"
-(cd ui && npm test --silent)
-
-step "page tests in Chromium"
-(cd ui && npm run --silent test:browser)
-
-step "desktop end-to-end tests"
-SKVO_BINARY="${SKVO_BINARY:-$build/skvo}" scripts/test-desktop.sh
+fi
+echo
+echo "All checks passed."
