@@ -1,4 +1,4 @@
-import { diagramSource } from '../index';
+import { diagramSource } from '../diagramRegistry';
 import { checkpoint, type EnrichContext } from './context';
 import { loadMermaid } from './mermaidLoader';
 
