@@ -1,4 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
+import { generateCorpus, withoutBlankLines } from '../testSupport/generateCorpus.mjs';
 import { clearMatches, goToMatch, highlightMatches, matchingLines, updateMatches } from './search';
 
 function holder(html: string): HTMLElement {
@@ -48,6 +49,70 @@ describe('matchingLines', () => {
   it('gives nothing when no document is open', () => {
     expect(matchingLines('foo', null)).toEqual([]);
     expect(matchingLines('foo', undefined)).toEqual([]);
+  });
+});
+
+/** The plain search: walk the lines between hits one line feed at a time. */
+function linesByScanning(query: string, documentText: string): number[] {
+  if (query.trim() === '') return [];
+  const needle = query.toLowerCase();
+  if (needle.includes('\n')) return [];
+  const text = documentText.toLowerCase();
+  const lines: number[] = [];
+  let line = 1;
+  let lineStart = 0;
+  for (let found = text.indexOf(needle); found !== -1; found = text.indexOf(needle, lineStart)) {
+    for (let feed = text.indexOf('\n', lineStart); feed !== -1 && feed < found;) {
+      line++;
+      lineStart = feed + 1;
+      feed = text.indexOf('\n', lineStart);
+    }
+    lines.push(line);
+    const end = text.indexOf('\n', found);
+    if (end === -1) break;
+    line++;
+    lineStart = end + 1;
+  }
+  return lines;
+}
+
+describe('matchingLines on whole documents', () => {
+  const corpus = generateCorpus(256 * 1024);
+  const documents: [string, string][] = [
+    ['the generated document', corpus],
+    ['another seed', generateCorpus(64 * 1024, 7)],
+    ['no blank lines', withoutBlankLines(corpus)],
+    ['CRLF line ends', corpus.replaceAll('\n', '\r\n')],
+    ['a last line without its feed', corpus.trimEnd()],
+    ['letters whose lower case is longer', corpus.replaceAll('i', 'İ').replaceAll('ss', 'ẞ')],
+  ];
+  // Every prefix of typed words, as the page searches each keystroke, and queries at the
+  // edges: in every line, in none, markup, spaces, line ends.
+  const typed = ['latency', 'render', 'İndex'].flatMap((word) =>
+    [...word].map((_, end) => word.slice(0, end + 1)),
+  );
+  const queries = [
+    ...typed,
+    'e',
+    ' ',
+    ' the ',
+    '```',
+    '|',
+    '$$',
+    '#',
+    '- [',
+    'zzzq',
+    '\r',
+    '\n',
+    'ß',
+  ];
+
+  it.each(documents)('%s: the same lines as the plain search', (_, text) => {
+    for (const query of queries) {
+      expect(matchingLines(query, text), JSON.stringify(query)).toEqual(
+        linesByScanning(query, text),
+      );
+    }
   });
 });
 

@@ -204,13 +204,39 @@ export function goToMatch(n: number): void {
   hit?.scrollIntoView({ behavior: 'smooth', block: 'center' });
 }
 
-// The document text stays the same over a run of keystrokes; lower-casing it once saves
-// most of the work of each.
-let lastText: { text: string; lower: string } | undefined;
+// The document text stays the same over a run of keystrokes: lower-casing it and finding
+// where its lines start once leaves each keystroke only the search for the query itself.
+interface PreparedText {
+  text: string;
+  lower: string;
+  /** Where each line of `lower` starts; line n (1-based) starts at `lineStarts[n - 1]`. */
+  lineStarts: number[];
+}
 
-function lowerCased(text: string): string {
-  if (lastText?.text !== text) lastText = { text, lower: text.toLowerCase() };
-  return lastText.lower;
+let lastText: PreparedText | undefined;
+
+function prepared(text: string): PreparedText {
+  if (lastText?.text !== text) {
+    const lower = text.toLowerCase();
+    const lineStarts = [0];
+    for (let feed = lower.indexOf('\n'); feed !== -1; feed = lower.indexOf('\n', feed + 1)) {
+      lineStarts.push(feed + 1);
+    }
+    lastText = { text, lower, lineStarts };
+  }
+  return lastText;
+}
+
+/** The index of the last of `starts` at or before `at`, looking no lower than `from`. */
+function lineIndexAt(starts: number[], at: number, from: number): number {
+  let low = from;
+  let high = starts.length - 1;
+  while (low < high) {
+    const middle = (low + high + 1) >> 1;
+    if (starts[middle] <= at) low = middle;
+    else high = middle - 1;
+  }
+  return low;
 }
 
 /**
@@ -224,22 +250,16 @@ export function matchingLines(query: string, documentText: string | null | undef
   const needle = query.toLowerCase();
   // A line never holds a line feed, so such a query can match none.
   if (needle.includes('\n')) return [];
-  const text = lowerCased(documentText);
+  const { lower, lineStarts } = prepared(documentText);
   const lines: number[] = [];
-  let line = 1;
-  let lineStart = 0;
-  for (let found = text.indexOf(needle); found !== -1; found = text.indexOf(needle, lineStart)) {
-    for (let feed = text.indexOf('\n', lineStart); feed !== -1 && feed < found;) {
-      line++;
-      lineStart = feed + 1;
-      feed = text.indexOf('\n', lineStart);
-    }
-    lines.push(line);
+  let line = 0;
+  for (let found = lower.indexOf(needle); found !== -1;) {
+    line = lineIndexAt(lineStarts, found, line);
+    lines.push(line + 1);
     // Each line counts once: go on from the start of the next one.
-    const end = text.indexOf('\n', found);
-    if (end === -1) break;
     line++;
-    lineStart = end + 1;
+    if (line === lineStarts.length) break;
+    found = lower.indexOf(needle, lineStarts[line]);
   }
   return lines;
 }
