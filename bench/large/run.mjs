@@ -11,12 +11,18 @@ import { launchChromium } from '../../e2e/browser/launchChromium.mjs';
 import { buildBenchPage } from './buildPage.mjs';
 import { HOSTILE, REALISTIC } from './inputs.mjs';
 
-const here = new URL('.', import.meta.url).pathname;
 const RUNS = Number(process.env.SKVO_BENCH_RUNS ?? 3);
+// SKVO_BENCH_ONLY=hostile measures the hostile inputs alone (a quick look after a change).
+const HOSTILE_ONLY = process.env.SKVO_BENCH_ONLY === 'hostile';
 const fileName = (label) => label.replace(/[^a-z0-9.]+/gi, '-');
 
 function jobs() {
   const list = [];
+  if (HOSTILE_ONLY) {
+    return Object.keys(HOSTILE).map(
+      (label) => `return await window.skvoLarge.hostile('${fileName(label)}');`,
+    );
+  }
   for (let run = 0; run < RUNS; run++) {
     for (const path of ['plain', 'fast']) {
       list.push(`return await window.skvoLarge.open('${path}', '1mb.md');`);
@@ -34,11 +40,15 @@ function jobs() {
   return list;
 }
 
+// The render bench's driver, with the view in a shown window: a view not shown gets no
+// animation frames, and frames are what this bench measures.
+const driver = new URL('../render/webkitDriver.py', import.meta.url).pathname;
+
 function runWebKit(uri, list) {
   return new Promise((resolve, reject) => {
     const child = spawn(
       'xvfb-run',
-      ['-a', '-s', '-screen 0 1280x900x24', '/usr/bin/python3', `${here}webkitDriver.py`, uri],
+      ['-a', '-s', '-screen 0 1280x900x24', '/usr/bin/python3', driver, uri, '--shown'],
       { stdio: ['pipe', 'pipe', 'inherit'] },
     );
     let out = '';
@@ -74,6 +84,7 @@ const median = (values) => {
 function summarise(answers) {
   let next = 0;
   const take = () => answers[next++];
+  if (HOSTILE_ONLY) return { hostile: Object.keys(HOSTILE).map((label) => ({ label, ...take() })) };
   const opens = { plain: [], fast: [] };
   const reloads = { plain: [], fast: [] };
   for (let run = 0; run < RUNS; run++)
@@ -112,7 +123,19 @@ function summarise(answers) {
 const ms = (v) => `${v.toFixed(0)} ms`.padStart(9);
 const x = (v) => `${v.toFixed(2)}x`;
 
+function printHostile(engine, s) {
+  console.log(
+    `${engine}: hostile inputs, fast way (answer: fallback or rendered; frames at most 250 ms apart)`,
+  );
+  for (const h of s.hostile) {
+    console.log(
+      `  ${h.label.padEnd(28)} ${String(h.outcome).padEnd(16)} answered ${ms(h.answered)}  all shown ${ms(h.complete)}  longest gap ${ms(h.longestGap)}`,
+    );
+  }
+}
+
 function print(engine, s) {
+  if (HOSTILE_ONLY) return printHostile(engine, s);
   const { plain, fast } = s.open;
   console.log(`\n${engine}: 1 MB open, median of ${RUNS}`);
   console.log(
@@ -138,14 +161,7 @@ function print(engine, s) {
   console.log(
     `${engine}: 1 MB fast way equals plain way: result ${s.same.result ? 'yes' : 'NO'}, article ${s.same.article ? 'yes' : 'NO'}`,
   );
-  console.log(
-    `${engine}: hostile inputs, fast way (answer: fallback or rendered; frames at most 250 ms apart)`,
-  );
-  for (const h of s.hostile) {
-    console.log(
-      `  ${h.label.padEnd(28)} ${String(h.outcome).padEnd(18)} answered ${ms(h.answered)}  longest gap ${ms(h.longestGap)}`,
-    );
-  }
+  printHostile(engine, s);
 }
 
 const dir = await mkdtemp(join(tmpdir(), 'skvo-large-bench-'));

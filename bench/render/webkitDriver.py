@@ -1,8 +1,13 @@
-"""Loads the bench page in a WebKitGTK web view and runs the jobs given on standard input.
+"""Loads a bench page in a WebKitGTK web view and runs the jobs given on standard input.
 
-Each job is {"call": <JavaScript function body>, "fresh": <bool>}; a fresh job loads the
-page anew first, so its first call meets a cold engine. Prints one JSON list of answers.
-Needs a display (run it under xvfb-run) and the WebKit2 4.1 GObject bindings.
+Usage: webkitDriver.py PAGE_URI [--shown]
+
+Each job is {"call": <JavaScript function body>, "fresh": <bool>}, or the body alone; a
+fresh job loads the page anew first, so its first call meets a cold engine. Prints one JSON
+object with the engine version and the answers; a call that fails ends the run with
+{"error": ...} as its answer. Needs a display (run it under xvfb-run) and the WebKit2 4.1
+GObject bindings. The view sits in an offscreen window unless --shown is given: a bench
+that measures animation frames needs a shown window, as a view not shown gets none.
 """
 
 import json
@@ -17,13 +22,18 @@ from gi.repository import GLib, Gtk, WebKit2  # noqa: E402
 
 def main():
     page_uri = sys.argv[1]
-    jobs = json.load(sys.stdin)
+    shown = "--shown" in sys.argv[2:]
+    jobs = [job if isinstance(job, dict) else {"call": job} for job in json.load(sys.stdin)]
     answers = []
 
     settings = WebKit2.Settings()
     settings.set_allow_file_access_from_file_urls(True)
     view = WebKit2.WebView.new_with_settings(settings)
-    window = Gtk.OffscreenWindow()
+    if shown:
+        window = Gtk.Window()
+        window.set_default_size(1200, 800)
+    else:
+        window = Gtk.OffscreenWindow()
     window.add(view)
     window.show_all()
     loop = GLib.MainLoop()

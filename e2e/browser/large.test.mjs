@@ -77,13 +77,61 @@ test('the 1 MB document: top first, frames between slices, complete article', as
   }
 });
 
+/**
+ * Shows `text` and waits until the article is filled and enriched; answers the article's
+ * markup and the sidebar built from the render result (outline, diagnostics, front matter).
+ */
+async function shownWhole(page, text) {
+  await page.evaluate(() => (window.__skvoRenderBudgetMs = 600_000));
+  await page.evaluate((markdown) => window.__skvoTestImport(markdown), text);
+  await rendered(page);
+  await page.waitForFunction(
+    () => performance.getEntriesByName('skvo:article-filled').length > 0,
+    null,
+    { timeout: 300_000 },
+  );
+  return page.evaluate(() => ({
+    article: document.querySelector('article.vq-content').innerHTML,
+    sidebar: document.querySelector('.sidebar').innerHTML,
+  }));
+}
+
+function firstDifference(a, b) {
+  let at = 0;
+  while (at < a.length && a[at] === b[at]) at++;
+  return `at ${at}: ${JSON.stringify(a.slice(at - 80, at + 80))} / ${JSON.stringify(b.slice(at - 80, at + 80))}`;
+}
+
+test('the 1 MB document: the worker and slices give the article and result of the plain way', async () => {
+  const text = REALISTIC['1mb.md']();
+  const plainViewer = await openViewer();
+  let plain;
+  try {
+    // Without workers the page renders in one piece, as before the worker existed.
+    await plainViewer.page.evaluate(() => (window.Worker = undefined));
+    plain = await shownWhole(plainViewer.page, text);
+  } finally {
+    await plainViewer.close();
+  }
+  const fastViewer = await openViewer();
+  try {
+    const fast = await shownWhole(fastViewer.page, text);
+    assert.ok(plain.article.length > 1024 * 1024, 'the plain article is the whole document');
+    assert.ok(fast.article === plain.article, firstDifference(fast.article, plain.article));
+    assert.ok(fast.sidebar === plain.sidebar, firstDifference(fast.sidebar, plain.sidebar));
+  } finally {
+    await fastViewer.close();
+  }
+});
+
 test('hostile inputs: rendered or shown as source with an error; the next document renders', async () => {
   const viewer = await openViewer();
   const { page } = viewer;
   try {
     for (const [label, make] of Object.entries(HOSTILE)) {
+      const text = make();
       await page.evaluate(watchArticle);
-      await page.evaluate((text) => window.__skvoTestImport(text), make());
+      await page.evaluate((markdown) => window.__skvoTestImport(markdown), text);
       await page.waitForFunction(
         () => {
           if (document.querySelector('.sidebar .diags li.error')) return true;
@@ -95,16 +143,34 @@ test('hostile inputs: rendered or shown as source with an error; the next docume
         null,
         { timeout: 120_000 },
       );
-      const shown = await page.evaluate(() => ({
-        source: document.querySelector('pre.source') !== null,
-        article: document.querySelector('article.vq-content') !== null,
-        error: document.querySelector('.sidebar .diags li.error')?.textContent ?? null,
-      }));
-      const gap = await page.evaluate(() => {
-        const { frames, stop, started } = window.__largeLog;
+      await page.evaluate(() => (window.__largeLog.answeredAt = performance.now()));
+      // A document shown as source goes in piece by piece: wait for all of it.
+      await page.waitForFunction(
+        (length) => {
+          const source = document.querySelector('pre.source');
+          return !source || source.textContent.length === length;
+        },
+        text.length,
+        // Reading out megabytes of text every frame would itself hold the page up.
+        { timeout: 300_000, polling: 1000 },
+      );
+      const shown = await page.evaluate((length) => {
+        const source = document.querySelector('pre.source');
+        return {
+          source: source !== null,
+          wholeSource: source?.textContent.length === length,
+          article: document.querySelector('article.vq-content') !== null,
+          error: document.querySelector('.sidebar .diags li.error')?.textContent ?? null,
+        };
+      }, text.length);
+      const { gap, framesWhileShown } = await page.evaluate(() => {
+        const { frames, stop, started, answeredAt } = window.__largeLog;
         stop();
         const times = [started, ...frames, performance.now()];
-        return Math.max(...times.slice(1).map((time, i) => time - times[i]));
+        return {
+          gap: Math.max(...times.slice(1).map((time, i) => time - times[i])),
+          framesWhileShown: frames.filter((time) => time > answeredAt).length,
+        };
       });
       console.log(
         `${label}: ${shown.error === null ? 'rendered' : 'source view'}, longest frame gap ${gap.toFixed(0)} ms`,
@@ -112,8 +178,11 @@ test('hostile inputs: rendered or shown as source with an error; the next docume
       if (shown.error === null) assert.ok(shown.article, label);
       else {
         assert.ok(shown.source && !shown.article, `${label}: ${JSON.stringify(shown)}`);
+        assert.ok(shown.wholeSource, `${label}: the whole text is in the source view`);
         assert.match(shown.error, /源码/, label);
       }
+      // The window went on painting after it answered, while the rest was laid out.
+      assert.ok(framesWhileShown > 0, label);
 
       await showMarkdown(page, `# After ${label}\n\nA normal document.`);
       // After a document that took the page seconds to lay out, the next one may still be on

@@ -6,8 +6,11 @@ import '../../../ui/src/styles/index.css';
 import { enrichDocument, prepareArticle, type EnrichContext } from '../../../ui/src/render/enrich';
 import { fillArticle } from '../../../ui/src/render/liveArticle';
 import { insertInSlices } from '../../../ui/src/render/offThread/insertInSlices';
+import { fillSourceInPieces } from '../../../ui/src/render/offThread/sourceInPieces';
+import { BlockTooLarge } from '../../../ui/src/render/offThread/blockTooLarge';
 import {
   RENDER_BUDGET_MS,
+  RenderOverBudget,
   renderProgressively,
 } from '../../../ui/src/render/offThread/progressiveRender';
 import { renderMarkdown } from '../../../ui/src/render/renderMarkdown';
@@ -154,20 +157,49 @@ async function reload(path: Path, name: string) {
   return { complete, longestGap, placeOffset: offset, id };
 }
 
+function outcomeOf(error: unknown): string {
+  if (error instanceof RenderOverBudget) return 'over budget';
+  if (error instanceof BlockTooLarge) return 'block too large';
+  return 'failed';
+}
+
+/**
+ * A hostile input the way the viewer takes it: rendered into the live article, or, when the
+ * render fails or runs past the budget, its source shown in the source view. `answered` is
+ * when the reader first sees one or the other; the frame gaps run until all of it is in.
+ */
 async function hostile(name: string) {
   const text = await corpus(name);
-  const target = document.createElement('div');
+  const fresh = Object.assign(document.createElement('article'), {
+    className: 'vq-content',
+    id: 'vq-content',
+  });
+  article().replaceWith(fresh);
   await frame();
   const frames = watchFrames();
   const started = performance.now();
   let outcome = 'rendered';
+  let answered = 0;
   try {
-    await fillFast(text, target, () => {}, RENDER_BUDGET_MS);
+    await fillFast(
+      text,
+      fresh,
+      () => void frame().then((t) => (answered ||= t - started)),
+      RENDER_BUDGET_MS,
+    );
+    await enrichDocument(fresh, '', context);
   } catch (error) {
-    outcome = error instanceof Error ? error.constructor.name : String(error);
+    outcome = outcomeOf(error);
+    fresh.replaceChildren();
+    const source = Object.assign(document.createElement('pre'), { className: 'source' });
+    scrollArea().append(source);
+    const filled = fillSourceInPieces(source, text, () => true);
+    answered = (await frame()) - started;
+    await filled;
+    source.remove();
   }
-  const answered = (await frame()) - started;
-  return { outcome, answered, longestGap: frames.stop() };
+  const complete = (await frame()) - started;
+  return { outcome, answered: answered || complete, complete, longestGap: frames.stop() };
 }
 
 function fragment(html: string): DocumentFragment {

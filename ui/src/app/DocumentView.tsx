@@ -7,6 +7,7 @@ import { Article } from './Article';
 import { BACK_TO_TOP_FROM, BackToTop } from './BackToTop';
 import { Lightbox } from './Lightbox';
 import { Sidebar } from './Sidebar';
+import { SourceView } from './SourceView';
 import { StatusBar } from './StatusBar';
 import type { Theme } from './storage';
 import { TopBar } from './TopBar';
@@ -115,7 +116,7 @@ export function DocumentView(props: DocumentViewProps) {
               onFilled={props.onArticleFilled}
             />
           )}
-          {viewMode !== 'rendered' && <pre className="source">{props.sourceText}</pre>}
+          {viewMode !== 'rendered' && <SourceView text={props.sourceText} />}
         </main>
       </div>
       {props.readingProgress > BACK_TO_TOP_FROM && <BackToTop />}

@@ -110,17 +110,14 @@ function highlightSoon(container: HTMLElement, state: ArticleState): Promise<voi
   return done;
 }
 
-function fillAfresh(container: HTMLElement, state: ArticleState, inputs: ArticleInputs) {
+/**
+ * Starts a full fill: the runs of older fills stop at their next look at `isCurrent`, and
+ * the enrichment context belongs to this fill.
+ */
+function beginFill(state: ArticleState, inputs: Omit<ArticleInputs, 'html'>) {
   const generation = ++state.generation;
   stopUpdates(state);
   settle(state);
-  state.filled = {
-    html: inputs.html,
-    documentPath: inputs.documentPath,
-    theme: inputs.theme,
-    language: inputs.language,
-    allowRemoteImages: inputs.allowRemoteImages,
-  };
   state.highlighted = undefined;
   const isCurrent = () => state.generation === generation;
   const context: EnrichContext = {
@@ -130,10 +127,19 @@ function fillAfresh(container: HTMLElement, state: ArticleState, inputs: Article
     openLightbox: (src) => state.openLightbox(src),
     isCurrent,
   };
-  container.replaceChildren(prepareArticle(inputs.html, context));
+  return { isCurrent, context };
+}
+
+/** Runs a fill's work; the fill still current at its end highlights the latest query. */
+function runFill(
+  container: HTMLElement,
+  state: ArticleState,
+  isCurrent: () => boolean,
+  work: () => Promise<void>,
+): Promise<void> {
   const run = (async () => {
     try {
-      await enrichDocument(container, inputs.documentPath, context);
+      await work();
     } finally {
       if (isCurrent()) {
         state.running = undefined;
@@ -143,6 +149,25 @@ function fillAfresh(container: HTMLElement, state: ArticleState, inputs: Article
   })();
   state.running = run;
   return run;
+}
+
+function filledWith(html: string, inputs: Omit<ArticleInputs, 'html'>): ContentInputs {
+  return {
+    html,
+    documentPath: inputs.documentPath,
+    theme: inputs.theme,
+    language: inputs.language,
+    allowRemoteImages: inputs.allowRemoteImages,
+  };
+}
+
+function fillAfresh(container: HTMLElement, state: ArticleState, inputs: ArticleInputs) {
+  const { isCurrent, context } = beginFill(state, inputs);
+  state.filled = filledWith(inputs.html, inputs);
+  container.replaceChildren(prepareArticle(inputs.html, context));
+  return runFill(container, state, isCurrent, () =>
+    enrichDocument(container, inputs.documentPath, context),
+  );
 }
 
 function stateOf(container: HTMLElement, inputs: Omit<ArticleInputs, 'html'>): ArticleState {
@@ -194,57 +219,30 @@ export function fillArticleArriving(
   inputs: Omit<ArticleInputs, 'html'>,
 ): Promise<void> {
   const state = stateOf(container, inputs);
-  const generation = ++state.generation;
-  stopUpdates(state);
-  settle(state);
+  const { isCurrent, context } = beginFill(state, inputs);
   state.filled = undefined;
-  state.highlighted = undefined;
-  const isCurrent = () => state.generation === generation;
-  const context: EnrichContext = {
-    theme: inputs.theme,
-    language: inputs.language,
-    allowRemoteImages: inputs.allowRemoteImages,
-    openLightbox: (src) => state.openLightbox(src),
-    isCurrent,
-  };
   arriving.render.done.then(
     (result) => {
-      if (!isCurrent()) return;
-      state.filled = {
-        html: result.html,
-        documentPath: inputs.documentPath,
-        theme: inputs.theme,
-        language: inputs.language,
-        allowRemoteImages: inputs.allowRemoteImages,
-      };
+      if (isCurrent()) state.filled = filledWith(result.html, inputs);
     },
     () => {},
   );
-  const run = (async () => {
-    try {
-      const keep = arriving.keepPlace;
-      const target = keep ? document.createElement('div') : container;
-      if (!keep) container.replaceChildren();
-      const prepare = (html: string) => prepareArticle(html, context);
-      if (!(await insertInSlices(target, arriving.render, { prepare, isCurrent }))) return;
-      if (keep) {
-        const swapped = await swapKeepingPlace(
-          container,
-          target,
-          keep.anchorId,
-          keep.restore,
-          isCurrent,
-        );
-        if (!swapped) return;
-      }
-      await enrichDocument(container, inputs.documentPath, context);
-    } finally {
-      if (isCurrent()) {
-        state.running = undefined;
-        applyQuery(container, state);
-      }
+  return runFill(container, state, isCurrent, async () => {
+    const keep = arriving.keepPlace;
+    const target = keep ? document.createElement('div') : container;
+    if (!keep) container.replaceChildren();
+    const prepare = (html: string) => prepareArticle(html, context);
+    if (!(await insertInSlices(target, arriving.render, { prepare, isCurrent }))) return;
+    if (keep) {
+      const swapped = await swapKeepingPlace(
+        container,
+        target,
+        keep.anchorId,
+        keep.restore,
+        isCurrent,
+      );
+      if (!swapped) return;
     }
-  })();
-  state.running = run;
-  return run;
+    await enrichDocument(container, inputs.documentPath, context);
+  });
 }

@@ -1,4 +1,5 @@
 import { BlockAssembler } from './assembleBlocks';
+import { BlockTooLarge } from './blockTooLarge';
 import type { RenderMessage } from './messages';
 
 /** A nonce no document can know in advance. */
@@ -24,6 +25,7 @@ export function assemblerFeed(nonce: string, onGroup: (html: string) => void) {
       case 'done':
         return assembler.finish();
       case 'failed':
+        if (message.blockTooLarge) throw new BlockTooLarge(message.blockTooLarge.bytes);
         throw new Error(message.message);
     }
   };

@@ -5,6 +5,7 @@ import { generateCorpus } from '../../testSupport/generateCorpus.mjs';
 import { renderMarkdownSync } from '../renderMarkdown';
 import { renderBlockwiseHere } from './blockwiseRender';
 import { appendGroup } from './appendGroup';
+import { BLOCK_HTML_CAP, BlockTooLarge } from './blockTooLarge';
 
 // Tests run from the page's folder.
 const allConstructs = readFileSync('../e2e/browser/fixtures/all-constructs.md', 'utf8');
@@ -101,5 +102,22 @@ describe('blockwise rendering gives what the renderer gives', () => {
 
   it('a 100 KB document, in many groups', () => {
     expect(expectSameAsPlain(generateCorpus(100 * 1024))).toBeGreaterThan(3);
+  }, 120_000);
+});
+
+describe('a block too large to lay out in one frame', () => {
+  const over = BLOCK_HTML_CAP + 1024;
+  it.each([
+    ['one paragraph', 'word '.repeat(over / 5)],
+    ['one code block', '```\n' + 'code line\n'.repeat(over / 10) + '```\n'],
+    ['a paragraph after small blocks', '# Title\n\nIntro.\n\n' + 'x'.repeat(over)],
+    ['a block whose markup outgrows its source', '&'.repeat(BLOCK_HTML_CAP / 4)],
+  ])('%s: the render fails with its size', (_, text) => {
+    expect(() => renderBlockwiseHere(text)).toThrow(BlockTooLarge);
+  });
+
+  it('many blocks adding up to more than the cap render', () => {
+    const text = 'A paragraph of some length.\n\n'.repeat(BLOCK_HTML_CAP / 28);
+    expect(renderBlockwiseHere(text).result.html.length).toBeGreaterThan(BLOCK_HTML_CAP);
   }, 120_000);
 });

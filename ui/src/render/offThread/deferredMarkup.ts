@@ -1,5 +1,5 @@
 import type { MarkedExtension, MarkedOptions, RendererObject, Token, Tokens } from 'marked';
-import { CALLOUT_KINDS, CALLOUT_PLACEHOLDER, FALLBACK_CALLOUT_ICON } from '../calloutKinds';
+import { calloutQuote } from '../calloutBoxes';
 import { placeholder, type HeadingDraft } from './messages';
 
 /**
@@ -29,8 +29,6 @@ export function deferredOf(options: MarkedOptions): DeferredMarkup {
   return deferred;
 }
 
-const PLACEHOLDER_HEAD = new RegExp(`^${CALLOUT_PLACEHOLDER}(\\w+)\\|`, 'u');
-
 /** Same markup as the page's heading and callout renderers, with the parser-bound parts left open. */
 export const deferringRenderer: RendererObject = {
   heading({ tokens, depth }: Tokens.Heading): string {
@@ -39,30 +37,13 @@ export const deferringRenderer: RendererObject = {
     const index = deferred.headings.push({ level: depth, content }) - 1;
     return `<h${depth} id="${placeholder(deferred.nonce, 'h', index)}">${content}</h${depth}>\n`;
   },
-  blockquote(token: Tokens.Blockquote): string | false {
-    const first = token.tokens[0];
-    if (first?.type !== 'paragraph') return false;
-    const paragraph = first as Tokens.Paragraph;
-    if (!paragraph.text.startsWith(CALLOUT_PLACEHOLDER)) return false;
-    const heading = this.parser.parseInline(paragraph.tokens);
-    const match = PLACEHOLDER_HEAD.exec(heading);
-    if (!match) return false;
-    const kind = match[1].toLowerCase();
-    const icon = Object.hasOwn(CALLOUT_KINDS, kind)
-      ? CALLOUT_KINDS[kind].icon
-      : FALLBACK_CALLOUT_ICON;
-    let title = heading.slice(match[0].length);
-    // Markup-free titles are what balancing would give back unchanged.
-    if (title.includes('<')) {
-      const deferred = deferredOf(this.parser.options);
-      title = placeholder(deferred.nonce, 't', deferred.titles.push(title) - 1);
-    }
-    const body = this.parser.parse(token.tokens.slice(1));
-    return (
-      `<div class="callout callout-${kind}"><div class="callout-title">${icon} ${title}</div>` +
-      `<div class="callout-body">\n${body}</div></div>\n`
-    );
-  },
+  // Markup-free titles are what balancing would give back unchanged; the others are
+  // balanced on the page, which has an HTML parser.
+  blockquote: calloutQuote((title, parser) => {
+    if (!title.includes('<')) return title;
+    const deferred = deferredOf(parser.options);
+    return placeholder(deferred.nonce, 't', deferred.titles.push(title) - 1);
+  }),
 };
 
 /** Lets a render hand its top-level tokens to `parseBlocks` of its own options. */

@@ -2,6 +2,7 @@
 // with the renderer's.
 import 'katex/dist/katex.min.css';
 import type { Diagnostic, RenderResult } from '../types';
+import { BlockTooLarge } from './blockTooLarge';
 import {
   canRenderOffThread,
   RENDER_BUDGET_MS,
@@ -109,6 +110,12 @@ declare global {
   }
 }
 
+function sizeText(bytes: number): string {
+  return bytes >= 1024 * 1024
+    ? `${(bytes / (1024 * 1024)).toFixed(1)} MB`
+    : `${Math.round(bytes / 1024)} KB`;
+}
+
 /**
  * The result shown for a document that could not be rendered: nothing rendered, and an
  * error saying why, while the viewer shows the document's source.
@@ -117,7 +124,9 @@ export function unrenderedResult(error: unknown): RenderResult {
   const message =
     error instanceof RenderOverBudget
       ? `文档在 ${Math.round(error.budgetMs / 1000)} 秒内未能渲染完成，已改为显示源码`
-      : `文档无法渲染（${error instanceof Error ? error.message : String(error)}），已改为显示源码`;
+      : error instanceof BlockTooLarge
+        ? `文档中有一段内容过大（${sizeText(error.bytes)}），整段排版会让窗口停顿，已改为显示源码`
+        : `文档无法渲染（${error instanceof Error ? error.message : String(error)}），已改为显示源码`;
   const diagnostic: Diagnostic = { severity: 'error', message };
   return {
     html: '',

@@ -1,8 +1,12 @@
 import { appendGroup } from './appendGroup';
+import { FrameBudget } from './frameBudget';
 import type { ProgressiveRender } from './progressiveRender';
 
-/** Work done between two frames; the rest of a frame is left to layout, paint and input. */
-export const SLICE_MS = 8;
+// Work done between two frames at first; the rest of a frame is left to layout, paint and
+// input. While the frames that follow stay short the slice grows, so a fast engine is not
+// held to many frames and a document completes as soon as in one piece.
+const LEAST_SLICE_MS = 8;
+const MOST_SLICE_MS = 64;
 
 export interface SliceOptions {
   /** Turns a group's sanitised HTML into content ready to go live (images held back). */
@@ -41,6 +45,7 @@ export async function insertInSlices(
   options: SliceOptions,
 ): Promise<boolean> {
   let next = 0;
+  const budget = new FrameBudget(LEAST_SLICE_MS, MOST_SLICE_MS);
   for (;;) {
     if (!options.isCurrent()) return false;
     if (render.complete) {
@@ -52,11 +57,13 @@ export async function insertInSlices(
       }
     }
     const started = performance.now();
-    while (next < render.groups.length && performance.now() - started < SLICE_MS) {
+    while (next < render.groups.length && performance.now() - started < budget.amount) {
       appendGroup(target, options.prepare(render.groups[next++]));
     }
     if (render.complete && next >= render.groups.length) return true;
-    if (next < render.groups.length) await afterNextFrame();
-    else await nextChange(render, next);
+    if (next < render.groups.length) {
+      await afterNextFrame();
+      budget.took(performance.now() - started);
+    } else await nextChange(render, next);
   }
 }

@@ -41,6 +41,8 @@ export interface RenderDone {
 export interface RenderFailed {
   kind: 'failed';
   message: string;
+  /** Set when one top-level block is too large to lay out without stalling the window. */
+  blockTooLarge?: { bytes: number };
 }
 
 export type RenderMessage = RenderStart | RenderChunk | RenderDone | RenderFailed;

@@ -9,6 +9,7 @@ import {
   deferringRenderer,
   type DeferredMarkup,
 } from './deferredMarkup';
+import { BLOCK_HTML_CAP, BlockTooLarge } from './blockTooLarge';
 import type { RenderMessage, RenderRequest } from './messages';
 
 // The first chunk is small so that the first screen goes out early; later ones grow so that
@@ -64,7 +65,11 @@ export function renderInBlocks(request: RenderRequest, emit: (message: RenderMes
     };
     const inChunks = (tokens: Token[], options: MarkedOptions) => {
       for (const token of tokens) {
-        html += Parser.parse([token], options);
+        // The source alone already tells of most giant blocks, before rendering them.
+        if (token.raw.length > BLOCK_HTML_CAP) throw new BlockTooLarge(token.raw.length);
+        const block = Parser.parse([token], options);
+        if (block.length > BLOCK_HTML_CAP) throw new BlockTooLarge(block.length);
+        html += block;
         if (html.length >= limit) {
           flush();
           limit = Math.min(limit * 2, LARGEST_CHUNK);
@@ -76,6 +81,9 @@ export function renderInBlocks(request: RenderRequest, emit: (message: RenderMes
     flush();
     emit({ kind: 'done' });
   } catch (error) {
-    emit({ kind: 'failed', message: error instanceof Error ? error.message : String(error) });
+    const message = error instanceof Error ? error.message : String(error);
+    if (error instanceof BlockTooLarge)
+      emit({ kind: 'failed', message, blockTooLarge: { bytes: error.bytes } });
+    else emit({ kind: 'failed', message });
   }
 }

@@ -122,4 +122,30 @@ describe('swapping in a reloaded article', () => {
     await done;
     expect(article.innerHTML).toBe(blocks.join(''));
   });
+
+  it('puts in only the blocks around a place far down first, then those below and above', async () => {
+    const blocks = Array.from({ length: 200 }, (_, i) => `<h2 id="s${i}">S${i}</h2>`);
+    const fresh = document.createElement('div');
+    fresh.innerHTML = blocks.join('');
+    const article = document.createElement('article');
+    document.body.append(article);
+    let atRestore = { count: 0, hasPlace: false, hasTop: false };
+    const done = swapKeepingPlace(
+      article,
+      fresh,
+      's150',
+      () => {
+        atRestore = {
+          count: article.children.length,
+          hasPlace: article.querySelector('#s150') !== null,
+          hasTop: article.querySelector('#s0') !== null,
+        };
+      },
+      () => true,
+    );
+    expect(atRestore).toEqual({ count: 60, hasPlace: true, hasTop: false });
+    await done;
+    expect(article.innerHTML).toBe(blocks.join(''));
+    article.remove();
+  });
 });

@@ -1,23 +1,49 @@
+import { FrameBudget } from './frameBudget';
 import { afterNextFrame } from './insertInSlices';
 
-// Top-level blocks put in after the reader's heading before the view is restored: enough
-// to fill the window below it, so the restored view shows only finished content.
+// Top-level blocks put in around the reader's heading before the view is restored: enough
+// to fill the window above and below it, so the restored view shows only finished content.
+const BLOCKS_ABOVE_PLACE = 20;
 const BLOCKS_BELOW_PLACE = 40;
-// Text appended per frame below the reader's place: its layout is most of the frame's work.
-const TEXT_PER_FRAME = 48 * 1024;
+// Text put in per frame away from the reader's place, at first: its layout is most of the
+// frame's work. It grows while frames stay short.
+const LEAST_TEXT_PER_FRAME = 32 * 1024;
+const MOST_TEXT_PER_FRAME = 1024 * 1024;
 
 function holds(node: Node, id: string): boolean {
   if (!(node instanceof Element)) return false;
   return node.id === id || Array.from(node.querySelectorAll('[id]')).some((el) => el.id === id);
 }
 
+function scrollerOf(element: Element): Element | null {
+  for (let at = element.parentElement; at; at = at.parentElement) {
+    if (/auto|scroll/.test(getComputedStyle(at).overflowY)) return at;
+  }
+  return document.scrollingElement;
+}
+
+/**
+ * Puts `nodes` in front of the article's content and scrolls by the height they add, in the
+ * same task, so that what the reader sees (where they may have scrolled to meanwhile) stays
+ * where it is.
+ */
+function prependInPlace(article: Element, nodes: Node[]): void {
+  const first = article.firstElementChild;
+  const before = first?.getBoundingClientRect().top ?? 0;
+  article.prepend(...nodes);
+  const scroller = first ? scrollerOf(article) : null;
+  if (first && scroller) scroller.scrollTop += first.getBoundingClientRect().top - before;
+}
+
 /**
  * Replaces the article's content with a fully built `fresh` one without losing the reader's
- * place: the blocks down to the reader's heading (and a window's worth below it) go in at
- * once and the view is restored in the same task, so no frame shows a blank or shifted
- * article; the blocks further down follow between frames, where they move nothing on
- * screen. Without the heading the place is an offset, which needs everything above it, and
- * the content goes in whole. Resolves when every block is in, or early when outlived.
+ * place: the blocks around the reader's heading go in at once and the view is restored in
+ * the same task, so no frame shows a blank or shifted article and the first swap lays out
+ * a screen's worth, not the document down to the reader. The blocks below follow between
+ * frames, where they move nothing on screen, then the blocks above, each batch with the
+ * view scrolled by its height in the same task. Without the heading the place is an offset, which needs
+ * everything above it, and the content goes in whole. Resolves when every block is in, or
+ * early when outlived.
  */
 export async function swapKeepingPlace(
   article: Element,
@@ -28,19 +54,30 @@ export async function swapKeepingPlace(
 ): Promise<boolean> {
   const nodes = Array.from(fresh.childNodes);
   const at = anchorId === null ? -1 : nodes.findIndex((node) => holds(node, anchorId));
-  let next = at < 0 ? nodes.length : Math.min(nodes.length, at + BLOCKS_BELOW_PLACE);
-  article.replaceChildren(...nodes.slice(0, next));
+  let top = at < 0 ? 0 : Math.max(0, at - BLOCKS_ABOVE_PLACE);
+  let bottom = at < 0 ? nodes.length : Math.min(nodes.length, at + BLOCKS_BELOW_PLACE);
+  article.replaceChildren(...nodes.slice(top, bottom));
   restore();
-  while (next < nodes.length) {
+  const budget = new FrameBudget(LEAST_TEXT_PER_FRAME, MOST_TEXT_PER_FRAME);
+  const textAt = (i: number) => nodes[i].textContent?.length ?? 0;
+  // The restore above laid out the first swap; the budget judges each later slice by the
+  // time from its start to the frame after it.
+  let sliceStarted: number | undefined;
+  while (top > 0 || bottom < nodes.length) {
     await afterNextFrame();
     if (!isCurrent()) return false;
+    if (sliceStarted !== undefined) budget.took(performance.now() - sliceStarted);
+    sliceStarted = performance.now();
     let text = 0;
-    const batch: Node[] = [];
-    while (next < nodes.length && text < TEXT_PER_FRAME) {
-      text += nodes[next].textContent?.length ?? 0;
-      batch.push(nodes[next++]);
+    if (bottom < nodes.length) {
+      const from = bottom;
+      while (bottom < nodes.length && text < budget.amount) text += textAt(bottom++);
+      article.append(...nodes.slice(from, bottom));
+    } else {
+      const to = top;
+      while (top > 0 && text < budget.amount) text += textAt(--top);
+      prependInPlace(article, nodes.slice(top, to));
     }
-    article.append(...batch);
   }
   return true;
 }

@@ -1,0 +1,21 @@
+import { useLayoutEffect, useRef } from 'react';
+import { fillSourceInPieces } from '../render/offThread/sourceInPieces';
+
+/**
+ * The document's Markdown source. Its content belongs to the fill step, not to React: a
+ * file of megabytes (often one that could not be rendered) goes in piece by piece between
+ * frames rather than as one block that would hold the window for seconds.
+ */
+export function SourceView({ text }: { text: string }) {
+  const ref = useRef<HTMLPreElement>(null);
+  useLayoutEffect(() => {
+    const pre = ref.current;
+    if (!pre) return;
+    let current = true;
+    void fillSourceInPieces(pre, text, () => current);
+    return () => {
+      current = false;
+    };
+  }, [text]);
+  return <pre className="source" ref={ref} />;
+}

@@ -1,0 +1,49 @@
+import { describe, expect, it } from 'vitest';
+import { fillSourceInPieces, PIECES_FROM, sourcePieces } from './sourceInPieces';
+
+describe('source in pieces', () => {
+  it.each([
+    ['lines', 'line of text\n'.repeat(500), 100],
+    ['one line far longer than a piece', 'word '.repeat(1000), 64],
+    ['a long line among short ones', 'a\nb\n' + 'x'.repeat(300) + '\nc\n', 50],
+    ['astral characters at the cut', '😀'.repeat(200), 33],
+    ['no final line break', 'a\nbb\nccc', 4],
+    ['empty', '', 10],
+  ])('%s: the pieces joined are the text, none longer than asked', (_, text, size) => {
+    const pieces = sourcePieces(text, size);
+    expect(pieces.join('')).toBe(text);
+    for (const piece of pieces) {
+      expect(piece.length).toBeGreaterThan(0);
+      expect(piece.length).toBeLessThanOrEqual(size);
+      // A surrogate pair is never cut in two.
+      expect(piece).not.toMatch(/^[\uDC00-\uDFFF]|[\uD800-\uDBFF]$/);
+    }
+  });
+
+  it('ends a piece after a line break where the piece holds one', () => {
+    const pieces = sourcePieces('aaaa\nbbbb\ncccc\n', 7);
+    expect(pieces).toEqual(['aaaa\n', 'bbbb\n', 'cccc\n']);
+  });
+
+  it('shows a short source as one text node and a long one in pieces, all of it', async () => {
+    const pre = document.createElement('pre');
+    await fillSourceInPieces(pre, 'short\ntext', () => true);
+    expect(pre.childNodes.length).toBe(1);
+    expect(pre.textContent).toBe('short\ntext');
+
+    const long = 'a line of the source\n'.repeat(Math.ceil((PIECES_FROM * 2) / 21));
+    await expect(fillSourceInPieces(pre, long, () => true)).resolves.toBe(true);
+    expect(pre.children.length).toBeGreaterThan(1);
+    expect(pre.textContent).toBe(long);
+  });
+
+  it('stops when a newer text takes over', async () => {
+    const pre = document.createElement('pre');
+    const long = 'x'.repeat(PIECES_FROM * 64);
+    let current = true;
+    const filling = fillSourceInPieces(pre, long, () => current);
+    current = false;
+    await expect(filling).resolves.toBe(false);
+    expect(pre.textContent!.length).toBeLessThan(long.length);
+  });
+});

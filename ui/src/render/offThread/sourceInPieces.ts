@@ -1,0 +1,77 @@
+import { FrameBudget } from './frameBudget';
+import { afterNextFrame } from './insertInSlices';
+
+/** Below this the source goes in as one text node: it lays out within a frame. */
+export const PIECES_FROM = 256 * 1024;
+// Each piece is one block the engine lays out at once; long enough that a large file makes
+// few of them, short enough that one is never a noticeable share of a frame.
+const PIECE = 16 * 1024;
+
+/**
+ * Cuts `text` into pieces of about `size` characters that end after a line break, so that
+ * pieces shown as consecutive blocks look like the text in one piece. A line longer than
+ * `size` is cut within itself (not inside a surrogate pair); it then shows as wrapped.
+ */
+export function sourcePieces(text: string, size = PIECE): string[] {
+  const pieces: string[] = [];
+  let start = 0;
+  while (start < text.length) {
+    let end = Math.min(text.length, start + size);
+    if (end < text.length) {
+      // Looked for within the piece only: a text without line breaks is not searched again
+      // from its start for every piece.
+      const lineEnd = text.slice(start, end).lastIndexOf('\n');
+      if (lineEnd >= 0) end = start + lineEnd + 1;
+      else if (/[\uD800-\uDBFF]/.test(text[end - 1])) end -= 1;
+    }
+    pieces.push(text.slice(start, end));
+    start = end;
+  }
+  return pieces;
+}
+
+function pieceElement(text: string): HTMLElement {
+  const piece = document.createElement('span');
+  piece.className = 'source-piece';
+  // Set through the object model, which the page's style policy allows. A piece off screen
+  // is skipped by layout until it comes near, yet stays in the text that can be selected
+  // and found.
+  piece.style.display = 'block';
+  piece.style.setProperty('content-visibility', 'auto');
+  piece.style.setProperty('contain-intrinsic-size', 'auto 400px');
+  return Object.assign(piece, { textContent: text });
+}
+
+/**
+ * Shows `text` in `pre`: a short text at once, a long one in pieces appended between
+ * frames, the top first, so the window keeps answering while a file of megabytes goes in.
+ * Resolves true once all of it is in, false when `isCurrent` turned false first.
+ */
+export async function fillSourceInPieces(
+  pre: HTMLElement,
+  text: string,
+  isCurrent: () => boolean,
+): Promise<boolean> {
+  if (text.length < PIECES_FROM) {
+    pre.textContent = text;
+    return true;
+  }
+  pre.replaceChildren();
+  const pieces = sourcePieces(text);
+  const budget = new FrameBudget(64 * 1024, 4 * 1024 * 1024);
+  let next = 0;
+  while (next < pieces.length) {
+    const started = performance.now();
+    let chars = 0;
+    const batch: HTMLElement[] = [];
+    while (next < pieces.length && chars < budget.amount) {
+      chars += pieces[next].length;
+      batch.push(pieceElement(pieces[next++]));
+    }
+    pre.append(...batch);
+    await afterNextFrame();
+    if (!isCurrent()) return false;
+    budget.took(performance.now() - started);
+  }
+  return true;
+}
