@@ -51,6 +51,10 @@ export interface DocumentViewProps {
   close: () => void;
 }
 
+/**
+ * The open document's screen. Its parts take their inputs under the names this view is given
+ * them by, so each gets the view's props whole and only what is made here on top.
+ */
 export function DocumentView(props: DocumentViewProps) {
   const { openFile, renderResult, viewMode, language } = props;
   const articleRef = useRef<HTMLElement>(null);
@@ -66,55 +70,19 @@ export function DocumentView(props: DocumentViewProps) {
   return (
     <div className="app">
       <TopBar
-        language={language}
-        openFile={openFile}
-        diagnostics={props.diagnostics}
-        readingProgress={props.readingProgress}
-        searchQuery={props.searchQuery}
-        setSearchQuery={props.setSearchQuery}
+        {...props}
         hitCount={props.sourceHits.length}
-        viewMode={viewMode}
-        setViewMode={props.setViewMode}
         busyExports={exports.busy}
         startExport={(kind) => {
           const button = EXPORT_BY_KIND.get(kind);
           if (button) exports.start(button);
         }}
-        fontDown={props.fontDown}
-        fontUp={props.fontUp}
-        theme={props.theme}
-        toggleTheme={props.toggleTheme}
-        setLanguage={props.setLanguage}
-        allowRemoteImages={props.allowRemoteImages}
-        setAllowRemoteImages={props.setAllowRemoteImages}
-        close={props.close}
       />
       <div className={`body mode-${viewMode}`}>
-        <Sidebar
-          language={language}
-          renderResult={renderResult}
-          activeHeadingId={props.activeHeadingId}
-          frontMatterOpen={props.frontMatterOpen}
-          toggleFrontMatter={props.toggleFrontMatter}
-          diagnostics={props.diagnostics}
-          sourceHits={props.sourceHits}
-          sourceText={props.sourceText}
-        />
+        <Sidebar {...props} />
         <main className="content">
           {viewMode !== 'source' && (
-            <Article
-              elementRef={articleRef}
-              renderResult={renderResult}
-              arriving={props.arriving}
-              documentPath={props.documentPath}
-              theme={props.theme}
-              language={language}
-              allowRemoteImages={props.allowRemoteImages}
-              searchQuery={props.searchQuery}
-              fontScale={props.fontScale}
-              openLightbox={props.openLightbox}
-              onFilled={props.onArticleFilled}
-            />
+            <Article {...props} elementRef={articleRef} onFilled={props.onArticleFilled} />
           )}
           {viewMode !== 'rendered' && <SourceView text={props.sourceText} />}
         </main>
@@ -123,11 +91,7 @@ export function DocumentView(props: DocumentViewProps) {
       {props.lightboxSrc !== null && (
         <Lightbox src={props.lightboxSrc} onClose={() => props.setLightboxSrc(null)} />
       )}
-      <StatusBar
-        statusText={props.statusText}
-        readingProgress={props.readingProgress}
-        openFile={openFile}
-      />
+      <StatusBar {...props} />
     </div>
   );
 }
