@@ -5,7 +5,9 @@ first argument (0 no preference, 1 dark, 2 light). Started by D-Bus
 activation, so it is there before the program asks."""
 import sys
 
-from gi.repository import Gio, GLib
+from gi.repository import GLib
+
+from fake_portal_base import serve_portal
 
 SCHEME = int(sys.argv[1]) if len(sys.argv) > 1 else 1
 INTERFACE = """
@@ -44,20 +46,4 @@ def on_property(connection, sender, path, interface, name):
     return GLib.Variant("u", 2)
 
 
-def on_bus(connection, name):
-    info = Gio.DBusNodeInfo.new_for_xml(INTERFACE).interfaces[0]
-    connection.register_object(
-        "/org/freedesktop/portal/desktop", info, on_call, on_property, None
-    )
-
-
-loop = GLib.MainLoop()
-Gio.bus_own_name(
-    Gio.BusType.SESSION,
-    "org.freedesktop.portal.Desktop",
-    Gio.BusNameOwnerFlags.NONE,
-    on_bus,
-    None,
-    lambda *args: loop.quit(),
-)
-loop.run()
+serve_portal(INTERFACE, on_call, on_property)

@@ -7,7 +7,9 @@ the test sees the name the program proposed. Started by D-Bus activation."""
 import json
 import sys
 
-from gi.repository import Gio, GLib
+from gi.repository import GLib
+
+from fake_portal_base import PORTAL_PATH, serve_portal
 
 FOLDER = sys.argv[1] if len(sys.argv) > 1 and sys.argv[1] != "-" else None
 LOG = sys.argv[2] if len(sys.argv) > 2 else None
@@ -41,7 +43,7 @@ INTERFACE = """
 
 def request_path(sender, token):
     escaped = sender[1:].replace(".", "_")
-    return f"/org/freedesktop/portal/desktop/request/{escaped}/{token}"
+    return f"{PORTAL_PATH}/request/{escaped}/{token}"
 
 
 def on_call(connection, sender, path, interface, method, parameters, invocation):
@@ -78,20 +80,4 @@ def on_property(connection, sender, path, interface, name):
     return GLib.Variant("u", 1 if interface.endswith("ProxyResolver") else 3)
 
 
-def on_bus(connection, name):
-    for info in Gio.DBusNodeInfo.new_for_xml(INTERFACE).interfaces:
-        connection.register_object(
-            "/org/freedesktop/portal/desktop", info, on_call, on_property, None
-        )
-
-
-loop = GLib.MainLoop()
-Gio.bus_own_name(
-    Gio.BusType.SESSION,
-    "org.freedesktop.portal.Desktop",
-    Gio.BusNameOwnerFlags.NONE,
-    on_bus,
-    None,
-    lambda *_: loop.quit(),
-)
-loop.run()
+serve_portal(INTERFACE, on_call, on_property)
