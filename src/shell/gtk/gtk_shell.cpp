@@ -20,6 +20,7 @@
 #include "shell/gtk/page_scheme.h"
 #include "shell/gtk/shell_operations.h"
 #include "shell/gtk/system_theme.h"
+#include "shell/gtk/web_downloads.h"
 #include "shell/gtk/window_state_keeper.h"
 #include "shell/window_shell.h"
 
@@ -125,6 +126,7 @@ class GtkShell final : public WindowShell {
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
     context_.reset(webkit_web_context_new_with_website_data_manager(manager));
     gtk::registerPageScheme(context_.get(), config_.contentSecurityPolicy);
+    gtk::steerDownloads(context_.get());
     if (automation_) {
       webkit_web_context_set_automation_allowed(context_.get(), TRUE);
       g_signal_connect(context_.get(), "automation-started", G_CALLBACK(onAutomationStarted), this);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/bridge_contract.h"
+#include "core/download_names.h"
 #include "shell/gtk/app_actions.h"
 #include "shell/gtk/context_menu.h"
 #include "shell/gtk/file_drops.h"
@@ -24,6 +25,11 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
         webkit_navigation_policy_decision_get_navigation_action(navigation);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* uri = webkit_uri_request_get_uri(request);
+    if (uri && core::isPageBlobUri(uri)) {
+      // The page's own object URLs are its downloads (exports without a save dialog).
+      webkit_policy_decision_download(decision);
+      return TRUE;
+    }
     if (!uri || !core::isPageUri(uri)) {
       webkit_policy_decision_ignore(decision);
       return TRUE;
