@@ -10,7 +10,7 @@ const PIECE = 16 * 1024;
 /**
  * Cuts `text` into pieces of about `size` characters that end after a line break, so that
  * pieces shown as consecutive blocks look like the text in one piece. A line longer than
- * `size` is cut within itself (not inside a surrogate pair); it then shows as wrapped.
+ * `size` is cut within itself (not inside a surrogate pair), where it shows as wrapped.
  */
 export function sourcePieces(text: string, size = PIECE): string[] {
   const pieces: string[] = [];
@@ -35,8 +35,11 @@ function pieceElement(text: string): HTMLElement {
   piece.className = 'source-piece';
   // Set through the object model, which the page's style policy allows. A piece off screen
   // is skipped by layout until it comes near, yet stays in the text that can be selected
-  // and found.
+  // and found. Long lines wrap: a line of megabytes (a binary file, a text without breaks)
+  // would otherwise be shaped and painted whole on every frame.
   piece.style.display = 'block';
+  piece.style.whiteSpace = 'pre-wrap';
+  piece.style.overflowWrap = 'anywhere';
   piece.style.setProperty('content-visibility', 'auto');
   piece.style.setProperty('contain-intrinsic-size', 'auto 400px');
   return Object.assign(piece, { textContent: text });
@@ -58,7 +61,10 @@ export async function fillSourceInPieces(
   }
   pre.replaceChildren();
   const pieces = sourcePieces(text);
-  const budget = new FrameBudget(64 * 1024, 4 * 1024 * 1024);
+  // Judged by the slice's own work, its layout included: pieces off screen cost almost
+  // nothing to lay out, so a large text goes in within a few frames even when a busy machine
+  // spaces the frames out.
+  const budget = new FrameBudget(64 * 1024, 4 * 1024 * 1024, 16);
   let next = 0;
   while (next < pieces.length) {
     const started = performance.now();
@@ -69,9 +75,10 @@ export async function fillSourceInPieces(
       batch.push(pieceElement(pieces[next++]));
     }
     pre.append(...batch);
+    void pre.offsetHeight;
+    budget.took(performance.now() - started);
     await afterNextFrame();
     if (!isCurrent()) return false;
-    budget.took(performance.now() - started);
   }
   return true;
 }
