@@ -27,6 +27,10 @@ function watchArticle() {
   };
 }
 
+// Passing megabytes into the page holds its thread up; that is done before the frames are
+// watched, so the gaps are the viewer's own.
+const handOver = (page, text) => page.evaluate((markdown) => (window.__largeText = markdown), text);
+
 const rendered = (page) =>
   page.waitForFunction(
     () => /渲染完成/.test(document.querySelector('.statusbar')?.textContent),
@@ -43,8 +47,9 @@ test('the 1 MB document: top first, frames between slices, complete article', as
     // The slices are what is looked at here, not the budget: a busy machine must not turn
     // the document into the source view.
     await page.evaluate(() => (window.__skvoRenderBudgetMs = 600_000));
+    await handOver(page, REALISTIC['1mb.md']());
     await page.evaluate(watchArticle);
-    await page.evaluate((text) => window.__skvoTestImport(text), REALISTIC['1mb.md']());
+    await page.evaluate(() => window.__skvoTestImport(window.__largeText));
     await rendered(page);
     const seen = await page.evaluate(() => {
       const log = window.__largeLog;
@@ -130,8 +135,9 @@ test('hostile inputs: rendered or shown as source with an error; the next docume
   try {
     for (const [label, make] of Object.entries(HOSTILE)) {
       const text = make();
+      await handOver(page, text);
       await page.evaluate(watchArticle);
-      await page.evaluate((markdown) => window.__skvoTestImport(markdown), text);
+      await page.evaluate(() => window.__skvoTestImport(window.__largeText));
       await page.waitForFunction(
         () => {
           if (document.querySelector('.sidebar .diags li.error')) return true;
