@@ -98,37 +98,58 @@ describe('HTML export and rich copy', () => {
 });
 
 describe('PDF export', () => {
-  // Known intermittent fault: now and then a capture in headless Chromium comes out (nearly)
-  // blank, so the export falls back to printing. It still runs and reports on every run, but
-  // does not fail the suite until the capture is made dependable.
-  it(
-    'writes A4 portrait pages, one JPEG each, none of them blank',
-    {
-      todo: 'intermittently blank capture in headless Chromium',
-    },
-    async () => {
-      await show(richDocument());
-      const { file, name } = await exportThrough('🖨️');
-      assert.equal(name, 'document.pdf');
-      assert.equal(await status(), 'Exported');
-      const pdf = await inspectPdf(file);
-      // 794 × 1123 px at 0.75 pt per px: A4 portrait within half a point.
-      assert.ok(
-        Math.abs(pdf.width - 595.28) < 0.5 && Math.abs(pdf.height - 841.89) < 0.5,
-        `${pdf.width} × ${pdf.height}`,
-      );
-      assert.ok(pdf.pages >= 3, `only ${pdf.pages} pages`);
-      assert.deepEqual(
-        pdf.images.map((image) => [image.page, image.encoding]),
-        Array.from({ length: pdf.pages }, (_, i) => [i + 1, 'jpeg']),
-      );
-      for (const [page, ink] of pdf.inkPerPage.entries()) {
-        // A blank page has no ink at all; a last page with one short line has very little.
-        assert.ok(ink > 0.0003, `page ${page + 1} looks blank (${ink})`);
-      }
-      assert.deepEqual(await leftovers(), []);
-    },
-  );
+  it('writes A4 portrait pages, one JPEG each, none of them blank', async () => {
+    await show(richDocument());
+    const { file, name } = await exportThrough('🖨️');
+    assert.equal(name, 'document.pdf');
+    assert.equal(await status(), 'Exported');
+    const pdf = await inspectPdf(file);
+    // 794 × 1123 px at 0.75 pt per px: A4 portrait within half a point.
+    assert.ok(
+      Math.abs(pdf.width - 595.28) < 0.5 && Math.abs(pdf.height - 841.89) < 0.5,
+      `${pdf.width} × ${pdf.height}`,
+    );
+    assert.ok(pdf.pages >= 3, `only ${pdf.pages} pages`);
+    assert.deepEqual(
+      pdf.images.map((image) => [image.page, image.encoding]),
+      Array.from({ length: pdf.pages }, (_, i) => [i + 1, 'jpeg']),
+    );
+    for (const [page, ink] of pdf.inkPerPage.entries()) {
+      // A blank page has no ink at all; a last page with one short line has very little.
+      assert.ok(ink > 0.0003, `page ${page + 1} looks blank (${ink})`);
+    }
+    assert.deepEqual(await leftovers(), []);
+  });
+
+  it('pressed while a document arrives, exports that document once it is complete', async () => {
+    await show('# Before\n\nThe previous document.');
+    const { page } = viewer;
+    // The button is pressed at the moment the new document has emptied the article.
+    const [download] = await Promise.all([
+      page.waitForEvent('download', { timeout: 120000 }),
+      page.evaluate((markdown) => {
+        const article = document.querySelector('article.vq-content');
+        const button = [...document.querySelectorAll('button')].find(
+          (candidate) => candidate.textContent === '🖨️',
+        );
+        const observer = new MutationObserver(() => {
+          if (article.childElementCount > 0) return;
+          observer.disconnect();
+          button.click();
+        });
+        observer.observe(article, { childList: true });
+        window.__skvoTestImport(markdown);
+      }, richDocument()),
+    ]);
+    const file = join(downloads, 'arriving.pdf');
+    await download.saveAs(file);
+    const pdf = await inspectPdf(file);
+    assert.ok(pdf.pages >= 3, `only ${pdf.pages} pages`);
+    for (const [index, ink] of pdf.inkPerPage.entries()) {
+      assert.ok(ink > 0.0003, `page ${index + 1} looks blank (${ink})`);
+    }
+    assert.deepEqual(await leftovers(), []);
+  });
 
   it('gives a short document one page', async () => {
     await show('# Short\n\nOne paragraph.');

@@ -3,6 +3,7 @@
 import { translate, type Language } from '../i18n';
 import type { RenderResult } from '../render/types';
 import { documentBaseName } from './baseName';
+import { whenArticleComplete } from './completeArticle';
 import { exportDocxFile } from './docxExport';
 import { standaloneHtml } from './htmlExport';
 import { exportPdfFile } from './pdfExport';
@@ -22,7 +23,10 @@ export interface ExportContext {
   fileName: string | null;
   /** The Markdown source shown (file content or pasted text). */
   sourceText: string;
-  /** The live article element (class `vq-content`), when it is mounted. */
+  /**
+   * The live article element (class `vq-content`), when it is mounted; marked
+   * `aria-busy="true"` while its document is still arriving.
+   */
   article: HTMLElement | null;
   language: Language;
   setStatus: (text: string) => void;
@@ -41,7 +45,7 @@ export async function exportHtml(context: ExportContext): Promise<void> {
 
 /** 📋: the document as rich text and as Markdown. A refused clipboard changes nothing. */
 export async function copyRich(context: ExportContext): Promise<void> {
-  if (!context.article) return;
+  if (!context.article || !(await whenArticleComplete(context.article))) return;
   try {
     await writeRichClipboard(context.article, context.sourceText);
   } catch {
@@ -52,7 +56,7 @@ export async function copyRich(context: ExportContext): Promise<void> {
 
 /** 🖨️: an A4 PDF of the article; when it cannot be made, the print dialog instead. */
 export async function exportPdf(context: ExportContext): Promise<void> {
-  if (!context.article) return;
+  if (!context.article || !(await whenArticleComplete(context.article))) return;
   let saved: boolean;
   try {
     saved = await exportPdfFile(context.article, documentBaseName(context.fileName));
@@ -66,7 +70,7 @@ export async function exportPdf(context: ExportContext): Promise<void> {
 
 /** 📄: a Word document of the article. */
 export async function exportDocx(context: ExportContext): Promise<void> {
-  if (!context.article) return;
+  if (!context.article || !(await whenArticleComplete(context.article))) return;
   try {
     if (await exportDocxFile(context.article, documentBaseName(context.fileName))) {
       context.setStatus(translate(context.language, 'exported'));
