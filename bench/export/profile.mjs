@@ -1,0 +1,45 @@
+// A CPU profile of one export in Chromium, summed by script file and by function, so the
+// costs of the capture library, the PDF and Word writers and the viewer's own code show
+// apart. Names are those of the built (minified) page; files tell the libraries apart.
+const TOP_FUNCTIONS = 15;
+
+const pad = (ms, total) =>
+  `${ms.toFixed(0).padStart(7)} ms ${((100 * ms) / total).toFixed(1).padStart(5)}%`;
+
+/** Profiles `run()` in `page` and prints where the renderer's main thread spent its time. */
+export async function printExportProfile(page, label, run) {
+  const session = await page.context().newCDPSession(page);
+  await session.send('Profiler.enable');
+  await session.send('Profiler.setSamplingInterval', { interval: 200 });
+  await session.send('Profiler.start');
+  await run();
+  const { profile } = await session.send('Profiler.stop');
+  await session.detach();
+
+  const byId = new Map(profile.nodes.map((node) => [node.id, node]));
+  const byFile = new Map();
+  const byFunction = new Map();
+  const add = (map, key, ms) => map.set(key, (map.get(key) ?? 0) + ms);
+  profile.samples.forEach((id, index) => {
+    const { callFrame } = byId.get(id);
+    const ms = (profile.timeDeltas[index] ?? 0) / 1000;
+    const file = callFrame.url.split('/').pop() || callFrame.functionName || '(native)';
+    add(byFile, file, ms);
+    add(
+      byFunction,
+      `${callFrame.functionName || '(anonymous)'} ${file}:${callFrame.lineNumber}:${callFrame.columnNumber}`,
+      ms,
+    );
+  });
+  const busy = [...byFile].filter(([file]) => file !== '(idle)');
+  const total = busy.reduce((sum, [, ms]) => sum + ms, 0);
+  console.log(`\nChromium CPU profile, ${label}: ${total.toFixed(0)} ms busy on the page's thread`);
+  for (const [file, ms] of busy.sort((a, b) => b[1] - a[1]).slice(0, 8)) {
+    console.log(`  ${pad(ms, total)}  ${file}`);
+  }
+  console.log('  functions with the most self time:');
+  const functions = [...byFunction].filter(([key]) => !key.startsWith('(idle)'));
+  for (const [key, ms] of functions.sort((a, b) => b[1] - a[1]).slice(0, TOP_FUNCTIONS)) {
+    console.log(`  ${pad(ms, total)}  ${key}`);
+  }
+}

@@ -1,0 +1,116 @@
+// The export benchmarks in one run: PDF of a 100 KB and a 1 MB document and Word of a 100 KB
+// document with 20 formulas and 5 diagrams, first in the real program (WebKitGTK), then in
+// Chromium through the built page. Prints medians, the memory of the engine's web process
+// during the exports, and where the time went. Run under a display:
+//   xvfb-run -a -s "-screen 0 1280x800x24" node bench/export/run.mjs
+import { loadavg } from 'node:os';
+import { benchChromium } from './chromium.mjs';
+import { figureDocument, proseDocument } from './documents.mjs';
+import { benchWebKit } from './webkit.mjs';
+
+const RUNS = Number(process.env.RUNS ?? 5);
+const RUNS_1MB = Number(process.env.RUNS_1MB ?? 3);
+const ENGINES = (process.env.ENGINES ?? 'webkit,chromium').split(',');
+
+const CASES = [
+  { label: 'PDF, 100 KB', markdown: proseDocument(100 * 1024), icon: '🖨️', runs: RUNS },
+  { label: 'PDF, 1 MB', markdown: proseDocument(1024 * 1024), icon: '🖨️', runs: RUNS_1MB },
+  {
+    label: 'DOCX, 100 KB, 20 formulas, 5 diagrams',
+    markdown: figureDocument(100 * 1024, 20, 5),
+    icon: '📄',
+    runs: RUNS,
+  },
+]
+  .map((item) => ({ ...item, extension: item.icon === '📄' ? 'docx' : 'pdf' }))
+  .filter((item) => item.label.toLowerCase().includes((process.env.ONLY ?? '').toLowerCase()));
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+const load = () =>
+  loadavg()
+    .map((value) => value.toFixed(2))
+    .join(' ');
+const s = (ms) => `${(ms / 1000).toFixed(2)} s`;
+const mib = (value) =>
+  value === null || value === undefined ? '   -' : value.toFixed(0).padStart(4);
+const col = (text, width) => String(text).padEnd(width);
+
+const results = [];
+for (const engine of ENGINES) {
+  const loadBefore = load();
+  const started = performance.now();
+  const answers =
+    engine === 'webkit'
+      ? await benchWebKit(CASES)
+      : await benchChromium(CASES, { profile: process.env.PROFILE === '1' });
+  const name = engine === 'webkit' ? 'WebKitGTK' : 'Chromium';
+  results.push(...answers.map((answer) => ({ ...answer, engine: name })));
+  console.log(
+    `${name}: done in ${s(performance.now() - started)}, load average before ${loadBefore}, after ${load()}`,
+  );
+}
+
+console.log('\nExport time, from the click to the complete file (median, every run in brackets)');
+console.log(`${col('document', 40)}${col('engine', 11)}${col('median', 10)}${col('ratio', 7)}runs`);
+for (const item of CASES) {
+  const rows = results.filter((result) => result.label === item.label);
+  const chromium = rows.find((row) => row.engine === 'Chromium');
+  for (const row of rows) {
+    const time = median(row.runs.map((run) => run.ms));
+    const ratio = chromium ? (time / median(chromium.runs.map((run) => run.ms))).toFixed(2) : '-';
+    const kb = Math.round(median(row.runs.map((run) => run.bytes)) / 1024);
+    console.log(
+      `${col(item.label, 40)}${col(row.engine, 11)}${col(s(time), 10)}${col(ratio, 7)}` +
+        `[${row.runs.map((run) => (run.ms / 1000).toFixed(2)).join(', ')}], ` +
+        `file ${kb} KB, layout ${Math.round(row.runs[0].layoutWidth)} px wide`,
+    );
+  }
+}
+
+console.log(
+  '\nMemory of the web process (WebKitGTK) / renderer (Chromium), MiB, sampled every 100 ms:' +
+    '\nbefore the click → peak during the export (median of the runs; highest peak)',
+);
+console.log(
+  `${col('document', 40)}${col('engine', 11)}   RSS before→peak (max)   PSS before→peak (max)   JS heap`,
+);
+for (const item of CASES) {
+  for (const row of results.filter((result) => result.label === item.label)) {
+    const m = (pick) => median(row.runs.map((run) => pick(run.memory) ?? 0));
+    const max = (pick) => Math.max(...row.runs.map((run) => pick(run.memory) ?? 0));
+    const heap =
+      row.engine === 'Chromium'
+        ? `${mib(m((x) => x.before.heap))} → ${mib(m((x) => x.peak.heap))}`
+        : '   -';
+    console.log(
+      `${col(item.label, 40)}${col(row.engine, 11)}` +
+        `  ${mib(m((x) => x.before.rss))} → ${mib(m((x) => x.peak.rss))} (${mib(max((x) => x.peak.rss))})` +
+        `      ${mib(m((x) => x.before.pss))} → ${mib(m((x) => x.peak.pss))} (${mib(max((x) => x.peak.pss))})` +
+        `      ${heap}`,
+    );
+  }
+}
+
+console.log('\nWhere the time went (median of the runs, ms; counts in brackets)');
+for (const item of CASES) {
+  for (const row of results.filter((result) => result.label === item.label)) {
+    const m = (key) => median(row.runs.map((run) => run.phases[key]));
+    const line = [
+      `to first capture ${m('firstCapture').toFixed(0)}`,
+      `captures ${m('captureMs').toFixed(0)} (${m('captures')})`,
+      `JPEG ${m('jpegMs').toFixed(0)} (${m('jpegs')}, ${m('jpegMpx').toFixed(1)} Mpx → ${(m('jpegBytes') / 2 ** 20).toFixed(1)} MiB)`,
+      `PNG ${m('pngMs').toFixed(0)} (${m('pngs')})`,
+      `pixel reads ${m('readPixelsMs').toFixed(0)}`,
+      `fetches ${m('fetchMs').toFixed(0)} (${m('fetches')})`,
+      `assembly ${m('assemblyMs').toFixed(0)}`,
+      `base64 ${m('base64Ms').toFixed(0)}`,
+      `after base64 to file ${m('writeMs').toFixed(0)}`,
+      `longest stall ${m('longestBlockMs').toFixed(0)}`,
+    ];
+    console.log(`${item.label} — ${row.engine}\n  ${line.join(', ')}`);
+  }
+}

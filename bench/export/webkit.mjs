@@ -1,0 +1,152 @@
+// Exports in the real program (WebKitGTK, driven through WebKitWebDriver in automation mode):
+// the export button is clicked in the page, the native save dialog is answered by the
+// stand-in file chooser portal the desktop tests use, and the time runs until the shell's
+// write has put the complete file in place (it is written aside and renamed over the name).
+// Meanwhile the web process's memory is sampled.
+import { existsSync, mkdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { makeTempDir, repoRoot, startSkvo, waitFor } from '../../e2e/desktop/harness.mjs';
+import { CLICK, INSTALL_PROBE, phases, READ_PROBE } from './probe.mjs';
+import { descendants, memoryOf, sampleMemory } from './processMemory.mjs';
+
+const PORTAL = join(repoRoot, 'e2e/desktop/export_fake_file_chooser.py');
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+/** Environment whose save dialog answers every request with `folder`/{proposed name}. */
+function saveDialogAnswering(dir, folder) {
+  const data = join(dir, 'data');
+  const services = join(data, 'dbus-1', 'services');
+  mkdirSync(services, { recursive: true });
+  writeFileSync(
+    join(services, 'org.freedesktop.portal.Desktop.service'),
+    `[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=/usr/bin/python3 ${PORTAL} ${folder}\n`,
+  );
+  return { XDG_DATA_HOME: data, GTK_USE_PORTAL: '1' };
+}
+
+const webProcesses = () =>
+  descendants()
+    .filter((entry) => entry.comm.startsWith('WebKitWebProc'))
+    .map((entry) => entry.pid);
+
+const RENDERED = `
+  const article = document.querySelector('article.vq-content');
+  return !!article && article.childElementCount > 0 &&
+    article.getAttribute('aria-busy') === 'false' &&
+    !document.querySelector('.mermaid-block:not(:has(svg))');`;
+
+const LIFTED_BUDGET_MS = 3600000;
+const BUSY = 'return !!document.querySelector("button[aria-busy=true]");';
+
+/** Waits for `output`; fails when the export ends without writing it. */
+async function fileOrEnd(app, output, icon) {
+  let seenBusy = false;
+  let ended = false;
+  let asking = null;
+  while (!existsSync(output)) {
+    if (ended) throw new Error(`the ${icon} export ended without writing ${output}`);
+    // The page answers only between the export's steps, so the question runs beside the
+    // file check instead of holding it up.
+    asking ??= app.execute(BUSY).then((busy) => {
+      asking = null;
+      ended = seenBusy && !busy && !existsSync(output);
+      seenBusy ||= busy;
+    });
+    await sleep(10);
+  }
+}
+
+/** One export: ms from the click to the complete file, its phases and the memory peaks. */
+async function exportOnce(app, { icon }, output) {
+  rmSync(output, { force: true });
+  const pids = webProcesses();
+  const before = Object.fromEntries(pids.map((pid) => [pid, memoryOf(pid)]));
+  const sampler = sampleMemory(() => pids);
+  const started = performance.now();
+  await app.execute(CLICK, icon);
+  await fileOrEnd(app, output, icon);
+  const doneAt = performance.now() - started;
+  const peaks = sampler.stop();
+  await waitFor(() => app.execute('return !document.querySelector("button[aria-busy=true]");'), {
+    timeoutMs: 600000,
+    what: `the end of the ${icon} export`,
+  });
+  const record = await app.execute(READ_PROBE);
+  // The web process holding the page is the one that grew; the others only idle.
+  const pid = pids.reduce(
+    (best, candidate) =>
+      peaks.get(candidate)?.rss - before[candidate].rss > peaks.get(best)?.rss - before[best].rss
+        ? candidate
+        : best,
+    pids[0],
+  );
+  return {
+    ms: doneAt,
+    bytes: statSync(output).size,
+    phases: phases(record, doneAt),
+    status: [record.statusBefore, record.status],
+    layoutWidth: record.layoutWidth,
+    memory: { before: before[pid], peak: peaks.get(pid), webProcesses: pids.length },
+  };
+}
+
+/** Opens `path` with the render budget lifted, once the page listens for open requests. */
+async function openLifted(app, path) {
+  await waitFor(() => app.execute('return !!document.querySelector(".home");'), {
+    what: 'the home screen',
+  });
+  for (let attempt = 0; ; attempt += 1) {
+    await app.execute(
+      `window.__skvoRenderBudgetMs = ${LIFTED_BUDGET_MS};
+       window.__SKVO_DISPATCH__('open-file', JSON.stringify(arguments[0]));`,
+      path,
+    );
+    try {
+      return await waitFor(() => app.execute('return !document.querySelector(".home");'), {
+        timeoutMs: 10000,
+        what: 'the document view',
+      });
+    } catch (error) {
+      // The page subscribes to open requests a moment after its home screen shows.
+      if (attempt >= 5) throw error;
+    }
+  }
+}
+
+/**
+ * Runs every case in its own program: [{label, markdown, icon, extension, runs}]. Answers
+ * [{label, runs: [exportOnce results]}].
+ */
+export async function benchWebKit(cases, { width = 1100, height = 700 } = {}) {
+  const results = [];
+  for (const item of cases) {
+    if (item.runs <= 0) continue;
+    const dir = makeTempDir('skvo-export-bench-');
+    const out = join(dir, 'out');
+    mkdirSync(out);
+    const path = join(dir, 'bench.md');
+    writeFileSync(path, item.markdown);
+    const app = await startSkvo({ cwd: dir, env: saveDialogAnswering(dir, out) });
+    try {
+      await app.setWindowRect({ width, height });
+      // A loaded machine can take longer than the viewer's render budget, after which it
+      // shows the source; the bench lifts the budget, then hands the program the document as
+      // the host hands it an open request.
+      await openLifted(app, path);
+      await waitFor(() => app.execute(RENDERED), {
+        timeoutMs: 600000,
+        what: 'the rendered document',
+      });
+      await app.execute(INSTALL_PROBE);
+      const runs = [];
+      for (let run = 0; run < item.runs; run += 1) {
+        runs.push(await exportOnce(app, item, join(out, `bench.${item.extension}`)));
+      }
+      results.push({ label: item.label, runs });
+    } finally {
+      await app.close();
+      rmSync(dir, { recursive: true, force: true });
+    }
+  }
+  return results;
+}
