@@ -25,14 +25,18 @@ function scrollerOf(element: Element): Element | null {
 /**
  * Puts `nodes` in front of the article's content and scrolls by the height they add, in the
  * same task, so that what the reader sees (where they may have scrolled to meanwhile) stays
- * where it is.
+ * where it is. An engine that scrolls by whole pixels leaves a fraction each time; `carry`
+ * is that fraction, taken off at the next batch so that it does not add up over many.
+ * Answers the fraction left this time.
  */
-function prependInPlace(article: Element, nodes: Node[]): void {
+function prependInPlace(article: Element, nodes: Node[], carry: number): number {
   const first = article.firstElementChild;
-  const before = first?.getBoundingClientRect().top ?? 0;
+  const target = (first?.getBoundingClientRect().top ?? 0) - carry;
   article.prepend(...nodes);
   const scroller = first ? scrollerOf(article) : null;
-  if (first && scroller) scroller.scrollTop += first.getBoundingClientRect().top - before;
+  if (!first || !scroller) return 0;
+  scroller.scrollTop += first.getBoundingClientRect().top - target;
+  return first.getBoundingClientRect().top - target;
 }
 
 /**
@@ -41,9 +45,9 @@ function prependInPlace(article: Element, nodes: Node[]): void {
  * the same task, so no frame shows a blank or shifted article and the first swap lays out
  * a screen's worth, not the document down to the reader. The blocks below follow between
  * frames, where they move nothing on screen, then the blocks above, each batch with the
- * view scrolled by its height in the same task. Without the heading the place is an offset, which needs
- * everything above it, and the content goes in whole. Resolves when every block is in, or
- * early when outlived.
+ * view scrolled by its height in the same task. Without the heading the place is an offset,
+ * which needs everything above it, and the content goes in whole. Resolves when every block
+ * is in, or early when outlived.
  */
 export async function swapKeepingPlace(
   article: Element,
@@ -63,6 +67,7 @@ export async function swapKeepingPlace(
   // The restore above laid out the first swap; the budget judges each later slice by the
   // time from its start to the frame after it.
   let sliceStarted: number | undefined;
+  let carry = 0;
   while (top > 0 || bottom < nodes.length) {
     await afterNextFrame();
     if (!isCurrent()) return false;
@@ -76,7 +81,7 @@ export async function swapKeepingPlace(
     } else {
       const to = top;
       while (top > 0 && text < budget.amount) text += textAt(--top);
-      prependInPlace(article, nodes.slice(top, to));
+      carry = prependInPlace(article, nodes.slice(top, to), carry);
     }
   }
   return true;
