@@ -2,11 +2,8 @@
 // runs, cold and warm, next to Chromium on the same text in the same run, and prints the
 // medians with the ratios the renderer is held to. Pass --before to also time the renderer
 // with marked's own lexing (what it did before the sticky rules; about a minute at 1 MB).
-import { spawn } from 'node:child_process';
-import { mkdtemp, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import { bundleForPage } from '../../e2e/browser/bundleForPage.mjs';
+import { runInWebKit } from '../webkitBench.mjs';
 import { openChromiumBenchPage } from './chromiumBenchPage.mjs';
 import { generateCorpus, withoutBlankLines } from '../../ui/src/testSupport/generateCorpus.mjs';
 
@@ -22,22 +19,6 @@ const SIZES = [
 // paragraph would cost the square of the document: renderer only, next to Chromium.
 const FLAT = { label: '1 MB, no blank lines', runs: 5 };
 
-function runDriver(pageUri, jobs) {
-  return new Promise((resolve, reject) => {
-    const child = spawn('xvfb-run', ['-a', '/usr/bin/python3', `${here}webkitDriver.py`, pageUri], {
-      stdio: ['pipe', 'pipe', 'inherit'],
-    });
-    let out = '';
-    child.stdout.on('data', (chunk) => (out += chunk));
-    child.on('error', reject);
-    child.on('close', (code) => {
-      if (code !== 0) reject(new Error(`the WebKitGTK driver exited with ${code}`));
-      else resolve(JSON.parse(out));
-    });
-    child.stdin.end(JSON.stringify(jobs));
-  });
-}
-
 function timeJob(kind, label, runs) {
   return {
     fresh: true,
@@ -46,39 +27,26 @@ function timeJob(kind, label, runs) {
 }
 
 async function webkitFigures(texts) {
-  const dir = await mkdtemp(join(tmpdir(), 'skvo-webkit-bench-'));
-  try {
-    await writeFile(join(dir, 'bench.js'), await bundleForPage(`${here}webkitPage.ts`));
-    await writeFile(join(dir, 'corpus.js'), `window.SKVO_CORPUS = ${JSON.stringify(texts)};`);
-    await writeFile(
-      join(dir, 'index.html'),
-      '<!doctype html><html><head><meta charset="utf-8"><script src="corpus.js"></script>' +
-        '<script src="bench.js"></script></head><body></body></html>',
-    );
-    const jobs = [];
-    for (const { label, runs, markedRuns, beforeRuns } of SIZES) {
-      jobs.push(timeJob('renderer', label, runs), timeJob('marked', label, markedRuns));
-      if (before) jobs.push(timeJob('renderer, marked lexing', label, beforeRuns));
-    }
-    jobs.push(timeJob('renderer', FLAT.label, FLAT.runs));
-    for (const { label } of SIZES.slice(0, 2)) {
-      jobs.push({ fresh: false, call: `return window.skvoSameOutput(${JSON.stringify(label)});` });
-    }
-    const { webkit, answers } = await runDriver(`file://${dir}/index.html`, jobs);
-    const failed = answers.find((answer) => answer && answer.error);
-    if (failed) throw new Error(`WebKitGTK: ${failed.error}`);
-    const figures = {};
-    let next = 0;
-    for (const { label } of SIZES) {
-      figures[label] = { renderer: answers[next++], marked: answers[next++] };
-      if (before) figures[label].before = answers[next++];
-    }
-    figures[FLAT.label] = { renderer: answers[next++] };
-    const same = SIZES.slice(0, 2).map(({ label }) => `${label} ${answers[next++] ? 'yes' : 'NO'}`);
-    return { webkit, figures, same };
-  } finally {
-    await rm(dir, { recursive: true, force: true });
+  const jobs = [];
+  for (const { label, runs, markedRuns, beforeRuns } of SIZES) {
+    jobs.push(timeJob('renderer', label, runs), timeJob('marked', label, markedRuns));
+    if (before) jobs.push(timeJob('renderer, marked lexing', label, beforeRuns));
   }
+  jobs.push(timeJob('renderer', FLAT.label, FLAT.runs));
+  for (const { label } of SIZES.slice(0, 2)) {
+    jobs.push({ fresh: false, call: `return window.skvoSameOutput(${JSON.stringify(label)});` });
+  }
+  const script = await bundleForPage(`${here}webkitPage.ts`);
+  const { webkit, answers } = await runInWebKit(script, texts, jobs);
+  const figures = {};
+  let next = 0;
+  for (const { label } of SIZES) {
+    figures[label] = { renderer: answers[next++], marked: answers[next++] };
+    if (before) figures[label].before = answers[next++];
+  }
+  figures[FLAT.label] = { renderer: answers[next++] };
+  const same = SIZES.slice(0, 2).map(({ label }) => `${label} ${answers[next++] ? 'yes' : 'NO'}`);
+  return { webkit, figures, same };
 }
 
 async function chromiumFigures(texts) {

@@ -2,13 +2,11 @@
 // program) and in Chromium in the same run, prints the median time from a search keystroke
 // to its highlighted hits next to a full fill of the article (insert, enrich, highlight),
 // their ratio, and the median time of `matchingLines` over the source text.
-import { spawn } from 'node:child_process';
-import { mkdtemp, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { bundleForPage } from '../../e2e/browser/bundleForPage.mjs';
 import { launchChromium } from '../../e2e/browser/launchChromium.mjs';
 import { generateCorpus } from '../../ui/src/testSupport/generateCorpus.mjs';
+import { runInWebKit } from '../webkitBench.mjs';
 
 const here = new URL('.', import.meta.url).pathname;
 const RUNS = Number(process.env.SKVO_BENCH_RUNS ?? 5);
@@ -16,42 +14,14 @@ const RUNS = Number(process.env.SKVO_BENCH_RUNS ?? 5);
 const WORDS = ['latency', 'render'];
 const BYTES = 1024 * 1024;
 
-function webkitRun(pageUri, jobs) {
-  return new Promise((resolve, reject) => {
-    const driver = join(here, '../render/webkitDriver.py');
-    const child = spawn('xvfb-run', ['-a', '/usr/bin/python3', driver, pageUri], {
-      stdio: ['pipe', 'pipe', 'inherit'],
-    });
-    let out = '';
-    child.stdout.on('data', (chunk) => (out += chunk));
-    child.on('error', reject);
-    child.on('close', (code) => {
-      if (code !== 0) reject(new Error(`the WebKitGTK driver exited with ${code}`));
-      else resolve(JSON.parse(out));
-    });
-    child.stdin.end(JSON.stringify(jobs));
-  });
-}
-
 async function webkitFigures(script, text) {
-  const dir = await mkdtemp(join(tmpdir(), 'skvo-search-bench-'));
-  try {
-    await writeFile(join(dir, 'bench.js'), script);
-    await writeFile(join(dir, 'corpus.js'), `window.SKVO_CORPUS = ${JSON.stringify(text)};`);
-    await writeFile(
-      join(dir, 'index.html'),
-      '<!doctype html><html><head><meta charset="utf-8"><script src="corpus.js"></script>' +
-        '<script src="bench.js"></script></head><body></body></html>',
-    );
-    const call = `return await window.skvoSearchBench(window.SKVO_CORPUS, ${RUNS}, ${JSON.stringify(WORDS)});`;
-    const { webkit, answers } = await webkitRun(`file://${dir}/index.html`, [
-      { fresh: true, call },
-    ]);
-    if (answers[0]?.error) throw new Error(`WebKitGTK: ${answers[0].error}`);
-    return { engine: `WebKitGTK ${webkit}`, figures: answers[0] };
-  } finally {
-    await rm(dir, { recursive: true, force: true });
-  }
+  const call = `return await window.skvoSearchBench(window.SKVO_CORPUS, ${RUNS}, ${JSON.stringify(WORDS)});`;
+  // A keystroke is timed to the next frame; a view in an offscreen window is not drawn in
+  // frames as one on screen is.
+  const { webkit, answers } = await runInWebKit(script, text, [{ fresh: true, call }], {
+    shown: true,
+  });
+  return { engine: `WebKitGTK ${webkit}`, figures: answers[0] };
 }
 
 async function chromiumFigures(script, text) {
