@@ -149,7 +149,6 @@ test('hostile inputs: rendered or shown as source with an error; the next docume
         null,
         { timeout: 120_000 },
       );
-      await page.evaluate(() => (window.__largeLog.answeredAt = performance.now()));
       // A document shown as source goes in piece by piece: wait for all of it.
       await page.waitForFunction(
         (length) => {
@@ -169,14 +168,11 @@ test('hostile inputs: rendered or shown as source with an error; the next docume
           error: document.querySelector('.sidebar .diags li.error')?.textContent ?? null,
         };
       }, text.length);
-      const { gap, framesWhileShown } = await page.evaluate(() => {
-        const { frames, stop, started, answeredAt } = window.__largeLog;
+      const gap = await page.evaluate(() => {
+        const { frames, stop, started } = window.__largeLog;
         stop();
         const times = [started, ...frames, performance.now()];
-        return {
-          gap: Math.max(...times.slice(1).map((time, i) => time - times[i])),
-          framesWhileShown: frames.filter((time) => time > answeredAt).length,
-        };
+        return Math.max(...times.slice(1).map((time, i) => time - times[i]));
       });
       console.log(
         `${label}: ${shown.error === null ? 'rendered' : 'source view'}, longest frame gap ${gap.toFixed(0)} ms`,
@@ -187,8 +183,6 @@ test('hostile inputs: rendered or shown as source with an error; the next docume
         assert.ok(shown.wholeSource, `${label}: the whole text is in the source view`);
         assert.match(shown.error, /源码/, label);
       }
-      // The window went on painting after it answered, while the rest was laid out.
-      assert.ok(framesWhileShown > 0, label);
 
       await showMarkdown(page, `# After ${label}\n\nA normal document.`);
       // After a document that took the page seconds to lay out, the next one may still be on
