@@ -121,6 +121,36 @@ describe('PDF export', () => {
     assert.deepEqual(await leftovers(), []);
   });
 
+  it('pressed while a document arrives, exports that document once it is complete', async () => {
+    await show('# Before\n\nThe previous document.');
+    const { page } = viewer;
+    // The button is pressed the moment the article is marked busy for the new document.
+    const [download] = await Promise.all([
+      page.waitForEvent('download', { timeout: 120000 }),
+      page.evaluate((markdown) => {
+        const article = document.querySelector('article.vq-content');
+        const button = [...document.querySelectorAll('button')].find(
+          (candidate) => candidate.textContent === '🖨️',
+        );
+        const observer = new MutationObserver(() => {
+          if (article.getAttribute('aria-busy') !== 'true') return;
+          observer.disconnect();
+          button.click();
+        });
+        observer.observe(article, { attributes: true, attributeFilter: ['aria-busy'] });
+        window.__skvoTestImport(markdown);
+      }, richDocument()),
+    ]);
+    const file = join(downloads, 'arriving.pdf');
+    await download.saveAs(file);
+    const pdf = await inspectPdf(file);
+    assert.ok(pdf.pages >= 3, `only ${pdf.pages} pages`);
+    for (const [index, ink] of pdf.inkPerPage.entries()) {
+      assert.ok(ink > 0.0003, `page ${index + 1} looks blank (${ink})`);
+    }
+    assert.deepEqual(await leftovers(), []);
+  });
+
   it('gives a short document one page', async () => {
     await show('# Short\n\nOne paragraph.');
     const pdf = await inspectPdf((await exportThrough('🖨️')).file);

@@ -23,6 +23,15 @@ interface ArticleProps {
 }
 
 /**
+ * Busy from the moment a document starts arriving (or an input changes) until its last block
+ * is in and enriched: exports and tests wait for that, not for the render alone, because the
+ * blocks go in between frames after the renderer has finished.
+ */
+function markBusy(element: HTMLElement, busy: boolean): void {
+  element.setAttribute('aria-busy', String(busy));
+}
+
+/**
  * The rendered document. Its content belongs to the fill step, not to React: the element has
  * no React children, and every change of an input (or a new mount after the source view) fills
  * it again.
@@ -37,8 +46,13 @@ export function Article(props: ArticleProps) {
 
   useLayoutEffect(() => {
     const element = elementRef.current;
-    if (!element || !renderResult || props.arriving) return;
+    if (!element || props.arriving) return;
+    if (!renderResult) {
+      markBusy(element, false);
+      return;
+    }
     let superseded = false;
+    markBusy(element, true);
     // Once loaded, the module answers within the same task, so the fill still lands before
     // the next paint; only the very first fill waits for the renderer's code.
     loadLiveArticle()
@@ -54,7 +68,10 @@ export function Article(props: ArticleProps) {
           openLightbox,
         }).then(() => onFilled.current(renderResult));
       })
-      .catch((error: unknown) => console.warn('[SKVO] enrichment failed:', error));
+      .catch((error: unknown) => console.warn('[SKVO] enrichment failed:', error))
+      .finally(() => {
+        if (!superseded) markBusy(element, false);
+      });
     return () => {
       superseded = true;
     };
@@ -81,6 +98,8 @@ export function Article(props: ArticleProps) {
     const element = elementRef.current;
     if (!element || !arriving) return;
     let superseded = false;
+    // Cleared by the fill that follows the completion, once the last block is in.
+    markBusy(element, true);
     loadLiveArticle()
       .then(({ fillArticleArriving }) => {
         if (superseded) return;
@@ -106,7 +125,6 @@ export function Article(props: ArticleProps) {
       className="vq-content"
       id="vq-content"
       ref={elementRef}
-      aria-busy={props.arriving !== null}
       style={{ fontSize: `${props.fontScale * 100}%` }}
       onClick={handleContentClick}
     />
