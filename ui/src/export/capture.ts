@@ -77,12 +77,14 @@ export function canvasHasContent(canvas: HTMLCanvasElement): boolean {
   try {
     const context = canvas.getContext('2d');
     if (!context) return true;
+    // One read of the sampled strip: a read per row cost seconds a slice in WebKitGTK.
+    const strip = context.getImageData(0, 0, rowWidth, height).data;
     let count = 0;
     for (let y = 0; y < height; y += step) {
-      const row = context.getImageData(0, y, rowWidth, 1).data;
+      const rowStart = y * rowWidth * 4;
       for (let x = 0; x < rowWidth; x += SAMPLE_STRIDE) {
-        const i = x * 4;
-        if (row[i] < INK_BELOW || row[i + 1] < INK_BELOW || row[i + 2] < INK_BELOW) {
+        const i = rowStart + x * 4;
+        if (strip[i] < INK_BELOW || strip[i + 1] < INK_BELOW || strip[i + 2] < INK_BELOW) {
           count += 1;
           if (count >= INK_SAMPLES_NEEDED) return true;
         }

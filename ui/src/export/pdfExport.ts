@@ -20,6 +20,7 @@ import {
   sliceTops,
   type BlockBox,
   type PageRange,
+  type SliceCopy,
 } from './pdfLayout';
 import { saveBinaryFile } from './save';
 
@@ -67,31 +68,66 @@ function measure(article: HTMLElement, width: number, pageHeight: number) {
   }
 }
 
-async function captureSlices(article: HTMLElement, width: number, total: number) {
-  const column = layoutColumn(article, width);
-  const slices: HTMLCanvasElement[] = [];
-  try {
-    for (const y of sliceTops(total)) {
-      const slice = await captureElement(column, {
+/**
+ * The column's slices, captured in order as the pages need them. A page is assembled from
+ * at most two slices and the pages go down the document, so a slice above the current page
+ * is released at once: memory stays at two slices however long the document is, where
+ * holding them all took gigabytes for a long document.
+ */
+class SliceCapture {
+  private readonly tops: number[];
+  private readonly slices: (HTMLCanvasElement | undefined)[] = [];
+
+  constructor(
+    private readonly column: HTMLElement,
+    private readonly width: number,
+    private readonly total: number,
+  ) {
+    this.tops = sliceTops(total);
+  }
+
+  get count(): number {
+    return this.tops.length;
+  }
+
+  /** Captures every slice down to `index`; a blank one ends the export as before. */
+  async captureThrough(index: number): Promise<void> {
+    while (this.slices.length <= Math.min(index, this.tops.length - 1)) {
+      const y = this.tops[this.slices.length];
+      const slice = await captureElement(this.column, {
         x: 0,
         y,
-        width,
-        height: Math.min(SLICE_HEIGHT, total - y),
+        width: this.width,
+        height: Math.min(SLICE_HEIGHT, this.total - y),
         scale: PDF_CAPTURE_SCALE,
-        windowWidth: width + WINDOW_MARGIN,
+        windowWidth: this.width + WINDOW_MARGIN,
         windowHeight: CAPTURE_WINDOW_HEIGHT,
       });
       if (!canvasHasContent(slice)) throw new Error(`blank chunk at ${y}`);
-      slices.push(slice);
+      this.slices.push(slice);
       await breathe();
     }
-  } finally {
-    column.remove();
   }
-  return slices;
+
+  slice(index: number): HTMLCanvasElement {
+    const slice = this.slices[index];
+    if (!slice) throw new Error(`slice ${index} is not captured`);
+    return slice;
+  }
+
+  /** Frees the slices above `index`; no later page reaches back to them. */
+  releaseAbove(index: number): void {
+    for (let i = 0; i < index; i += 1) {
+      const slice = this.slices[i];
+      if (!slice) continue;
+      slice.width = 0;
+      slice.height = 0;
+      this.slices[i] = undefined;
+    }
+  }
 }
 
-function pageCanvas(page: PageRange, slices: HTMLCanvasElement[], width: number) {
+function pageCanvas(page: PageRange, copies: SliceCopy[], slices: SliceCapture, width: number) {
   const scale = PDF_CAPTURE_SCALE;
   const canvas = document.createElement('canvas');
   canvas.width = scale * width;
@@ -100,8 +136,8 @@ function pageCanvas(page: PageRange, slices: HTMLCanvasElement[], width: number)
   if (!context) throw new Error('no 2d canvas');
   context.fillStyle = '#fff';
   context.fillRect(0, 0, canvas.width, canvas.height);
-  for (const copy of pageCopies(page, slices.length)) {
-    const slice = slices[copy.slice];
+  for (const copy of copies) {
+    const slice = slices.slice(copy.slice);
     const { sourceRow, targetRow, rows } = copy;
     context.drawImage(slice, 0, sourceRow, slice.width, rows, 0, targetRow, slice.width, rows);
   }
@@ -126,18 +162,29 @@ export async function renderPdf(article: HTMLElement): Promise<Uint8Array> {
   const width = layoutWidth(article.getBoundingClientRect().width);
   const pageHeight = pageContentHeight(width);
   const { candidates, total } = measure(article, width, pageHeight);
-  const slices = await captureSlices(article, width, total);
   const format = [PDF_PAGE_WIDTH, PDF_PAGE_HEIGHT];
   const pdf = new jsPDF({ unit: 'px', format, hotfixes: ['px_scaling'] });
   const pages = pageRanges(candidates, total, pageHeight);
-  for (const [index, page] of pages.entries()) {
-    if (index > 0) pdf.addPage(format);
-    const height = page.end - page.start;
-    if (height <= 0) continue;
-    const image = await jpegBytes(pageCanvas(page, slices, width));
-    const shownHeight = (height * PAGE_IMAGE_WIDTH) / width;
-    pdf.addImage(image, 'JPEG', PAGE_IMAGE_X, PAGE_IMAGE_Y, PAGE_IMAGE_WIDTH, shownHeight);
-    await breathe();
+  const column = layoutColumn(article, width);
+  try {
+    const slices = new SliceCapture(column, width, total);
+    for (const [index, page] of pages.entries()) {
+      if (index > 0) pdf.addPage(format);
+      const height = page.end - page.start;
+      if (height <= 0) continue;
+      const copies = pageCopies(page, slices.count);
+      const lowest = copies.at(-1)?.slice ?? 0;
+      await slices.captureThrough(lowest);
+      const image = await jpegBytes(pageCanvas(page, copies, slices, width));
+      slices.releaseAbove(lowest);
+      const shownHeight = (height * PAGE_IMAGE_WIDTH) / width;
+      pdf.addImage(image, 'JPEG', PAGE_IMAGE_X, PAGE_IMAGE_Y, PAGE_IMAGE_WIDTH, shownHeight);
+      await breathe();
+    }
+    // Every slice is still captured and checked, even one no page draws from.
+    await slices.captureThrough(slices.count - 1);
+  } finally {
+    column.remove();
   }
   return new Uint8Array(pdf.output('arraybuffer'));
 }
