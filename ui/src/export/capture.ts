@@ -35,21 +35,26 @@ function inlineStylesheets(clone: Document, source: Document): void {
   }
 }
 
-/** Canvas capture of `element` in the light theme, copy buttons hidden; `options` win. */
+/**
+ * Canvas capture of `element` in the light theme, copy buttons hidden; `options` win.
+ * `prepareCopy` gets the capture's laid-out copy of `element` last, before it is painted.
+ */
 export function captureElement(
   element: HTMLElement,
   options: Partial<Options> = {},
+  prepareCopy?: (copy: HTMLElement) => void,
 ): Promise<HTMLCanvasElement> {
   return html2canvas(element, {
     backgroundColor: '#ffffff',
     logging: false,
     useCORS: true,
-    onclone: (clone) => {
+    onclone: (clone, copy) => {
       inlineStylesheets(clone, element.ownerDocument);
       clone.documentElement.removeAttribute('data-theme');
       for (const button of Array.from(clone.querySelectorAll<HTMLElement>(COPY_BUTTONS))) {
         button.style.display = 'none';
       }
+      prepareCopy?.(copy);
     },
     // Only the captured element is painted; the rest of the page (the live article above all)
     // would be copied into the capture's frame for nothing, once per capture.

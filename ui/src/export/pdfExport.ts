@@ -68,6 +68,89 @@ function measure(article: HTMLElement, width: number, pageHeight: number) {
   }
 }
 
+/** Room kept around a slice, so what a block paints beyond its box still reaches the slice. */
+const SLICE_GUARD = 400;
+/** How far, in CSS px, a kept block may sit from where it was before the narrowing counts. */
+const PLACE_TOLERANCE = 0.01;
+
+function spacer(owner: Document): HTMLDivElement {
+  const element = owner.createElement('div');
+  element.style.cssText = 'display:block;margin:0;padding:0;border:0;height:1px';
+  return element;
+}
+
+/**
+ * The capture's copy of the column narrowed to the blocks around one slice: the blocks above
+ * are replaced by one spacer whose height puts the first kept block back exactly where it
+ * stood, those below by another. It runs on the copy as laid out for the capture (images
+ * loaded), and the capture then walks and paints only what remains, so a slice of a long
+ * document costs about what a slice of a short one does. The kept blocks are checked to
+ * stand where they stood; anything else puts every block back.
+ */
+class NarrowedColumn {
+  private readonly article: HTMLElement;
+  private readonly blocks: HTMLElement[];
+  private readonly tops: number[] = [];
+  private readonly bottoms: number[] = [];
+  private readonly articleHeight: number;
+
+  constructor(private readonly column: HTMLElement) {
+    this.article = column.firstElementChild as HTMLElement;
+    this.blocks = Array.from(this.article.children) as HTMLElement[];
+    for (const block of this.blocks) {
+      const box = this.box(block);
+      this.tops.push(box.top);
+      this.bottoms.push(box.bottom);
+    }
+    this.articleHeight = this.article.getBoundingClientRect().height;
+  }
+
+  /** Narrows the column to the slice from `top`, `height` px tall. */
+  narrow(top: number, height: number): void {
+    const low = top - SLICE_GUARD;
+    const high = top + height + SLICE_GUARD;
+    const first = this.bottoms.findIndex((bottom) => bottom > low);
+    const last = this.tops.findLastIndex((blockTop) => blockTop < high);
+    if (first <= 0 && (last === -1 || last === this.blocks.length - 1)) return;
+    if (first === -1 || last < first) return;
+    const kept = this.blocks.slice(first, last + 1);
+    const lead = spacer(this.column.ownerDocument);
+    const tail = spacer(this.column.ownerDocument);
+    this.article.replaceChildren(...(first > 0 ? [lead] : []), ...kept, tail);
+    if (first > 0 && !this.placeFirst(lead, kept[0], this.tops[first])) return this.restore();
+    tail.style.height = '0px';
+    const shortBy = this.articleHeight - this.article.getBoundingClientRect().height;
+    tail.style.height = `${Math.max(0, shortBy)}px`;
+    const inPlace = kept.every(
+      (block, i) => Math.abs(this.box(block).top - this.tops[first + i]) <= PLACE_TOLERANCE,
+    );
+    if (!inPlace) this.restore();
+  }
+
+  restore(): void {
+    this.article.replaceChildren(...this.blocks);
+  }
+
+  /** Grows `lead` until `block` stands at `target`; false when it cannot be put there. */
+  private placeFirst(lead: HTMLElement, block: HTMLElement, target: number): boolean {
+    let leadHeight = 1;
+    for (let attempt = 0; attempt < 3; attempt += 1) {
+      const off = target - this.box(block).top;
+      if (Math.abs(off) <= PLACE_TOLERANCE) return true;
+      leadHeight += off;
+      if (leadHeight <= 0) return false;
+      lead.style.height = `${leadHeight}px`;
+    }
+    return Math.abs(target - this.box(block).top) <= PLACE_TOLERANCE;
+  }
+
+  private box(block: HTMLElement): { top: number; bottom: number } {
+    const origin = this.column.getBoundingClientRect().top;
+    const box = block.getBoundingClientRect();
+    return { top: box.top - origin, bottom: box.bottom - origin };
+  }
+}
+
 /**
  * The column's slices, captured in order as the pages need them. A page is assembled from
  * at most two slices and the pages go down the document, so a slice above the current page
@@ -94,15 +177,20 @@ class SliceCapture {
   async captureThrough(index: number): Promise<void> {
     while (this.slices.length <= Math.min(index, this.tops.length - 1)) {
       const y = this.tops[this.slices.length];
-      const slice = await captureElement(this.column, {
-        x: 0,
-        y,
-        width: this.width,
-        height: Math.min(SLICE_HEIGHT, this.total - y),
-        scale: PDF_CAPTURE_SCALE,
-        windowWidth: this.width + WINDOW_MARGIN,
-        windowHeight: CAPTURE_WINDOW_HEIGHT,
-      });
+      const height = Math.min(SLICE_HEIGHT, this.total - y);
+      const slice = await captureElement(
+        this.column,
+        {
+          x: 0,
+          y,
+          width: this.width,
+          height,
+          scale: PDF_CAPTURE_SCALE,
+          windowWidth: this.width + WINDOW_MARGIN,
+          windowHeight: CAPTURE_WINDOW_HEIGHT,
+        },
+        (copy) => new NarrowedColumn(copy).narrow(y, height),
+      );
       if (!canvasHasContent(slice)) throw new Error(`blank chunk at ${y}`);
       this.slices.push(slice);
       await breathe();
