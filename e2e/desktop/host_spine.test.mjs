@@ -3,12 +3,15 @@ import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { makeTempDir, startSkvo } from './harness.mjs';
+import { makeTempDir, startSkvo, waitFor } from './harness.mjs';
 
 describe('start-up and the bridge', () => {
   let app;
   before(async () => {
-    app = await startSkvo({ args: ['a.md', 'notes.txt', 'B.MARKDOWN', '--verbose'] });
+    // a.md exists where the program starts, so the viewer can open it if it takes the queue.
+    const cwd = makeTempDir();
+    writeFileSync(join(cwd, 'a.md'), '# From the queue\n');
+    app = await startSkvo({ args: ['a.md', 'notes.txt', 'B.MARKDOWN', '--verbose'], cwd });
   });
   after(() => app?.close());
 
@@ -20,10 +23,18 @@ describe('start-up and the bridge', () => {
       '[SKVO] CLI arg: B.MARKDOWN',
       '[SKVO] CLI arg: --verbose',
     ]);
-    assert.deepEqual(await app.invoke('take_pending_open', {}), {
-      ok: true,
-      value: ['a.md', 'B.MARKDOWN'],
-    });
+    // The queue is taken once, by this test or by the viewer's own start-up poll, which
+    // then opens the first path.
+    const taken = (await app.invoke('take_pending_open', {})).value;
+    if (taken.length > 0) {
+      assert.deepEqual(taken, ['a.md', 'B.MARKDOWN']);
+    } else {
+      const heading = () =>
+        app.execute(`return document.querySelector('article.vq-content h1')?.textContent;`);
+      await waitFor(async () => (await heading()) === 'From the queue', {
+        what: 'the viewer opening a.md',
+      });
+    }
     assert.deepEqual(await app.invoke('take_pending_open', {}), { ok: true, value: [] });
   });
 
