@@ -6,7 +6,7 @@ import { statSync } from 'node:fs';
 import { openViewer, showMarkdown } from '../../e2e/browser/viewerSupport.mjs';
 import { printExportProfile } from './profile.mjs';
 import { CLICK, INSTALL_PROBE, phases, READ_PROBE } from './probe.mjs';
-import { commandLine, descendants, memoryOf, sampleMemory } from './processMemory.mjs';
+import { commandLine, descendants, grownMost, memoryOf, sampleMemory } from './processMemory.mjs';
 
 const renderers = () =>
   descendants()
@@ -60,13 +60,7 @@ async function exportOnce(viewer, session, { icon }) {
     timeout: 600000,
   });
   const record = await page.evaluate(`(() => { ${READ_PROBE} })()`);
-  const pid = pids.reduce(
-    (best, candidate) =>
-      peaks.get(candidate)?.rss - before[candidate].rss > peaks.get(best)?.rss - before[best].rss
-        ? candidate
-        : best,
-    pids[0],
-  );
+  const pid = grownMost(pids, before, peaks);
   return {
     ms: doneAt,
     bytes: size,

@@ -79,3 +79,13 @@ export function sampleMemory(findPids, intervalMs = 100) {
     },
   };
 }
+
+/** Of `pids`, the one whose resident set grew most from `before` to `peaks`: the process
+ * holding the page; the others only idle. */
+export function grownMost(pids, before, peaks) {
+  const growth = (pid) => peaks.get(pid)?.rss - before[pid].rss;
+  return pids.reduce(
+    (best, candidate) => (growth(candidate) > growth(best) ? candidate : best),
+    pids[0],
+  );
+}

@@ -7,7 +7,7 @@ import { existsSync, mkdirSync, rmSync, statSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path';
 import { makeTempDir, repoRoot, startSkvo, waitFor } from '../../e2e/desktop/harness.mjs';
 import { CLICK, INSTALL_PROBE, phases, READ_PROBE } from './probe.mjs';
-import { descendants, memoryOf, sampleMemory } from './processMemory.mjs';
+import { descendants, grownMost, memoryOf, sampleMemory } from './processMemory.mjs';
 
 const PORTAL = join(repoRoot, 'e2e/desktop/export_fake_file_chooser.py');
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -72,14 +72,7 @@ async function exportOnce(app, { icon }, output) {
     what: `the end of the ${icon} export`,
   });
   const record = await app.execute(READ_PROBE);
-  // The web process holding the page is the one that grew; the others only idle.
-  const pid = pids.reduce(
-    (best, candidate) =>
-      peaks.get(candidate)?.rss - before[candidate].rss > peaks.get(best)?.rss - before[best].rss
-        ? candidate
-        : best,
-    pids[0],
-  );
+  const pid = grownMost(pids, before, peaks);
   return {
     ms: doneAt,
     bytes: statSync(output).size,
