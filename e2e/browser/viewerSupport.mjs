@@ -3,11 +3,11 @@
 import { openBuiltPage } from './builtPage.mjs';
 
 /**
- * Opens the built viewer. `answerConfirm` decides every confirmation; every dialog is
- * recorded in `dialogs` as {type, message}.
+ * Opens the built viewer (from `dir`, else the default build). `answerConfirm` decides every
+ * confirmation; every dialog is recorded in `dialogs` as {type, message}.
  */
-export async function openViewer({ answerConfirm = false, storage = {} } = {}) {
-  const built = await openBuiltPage();
+export async function openViewer({ answerConfirm = false, storage = {}, dir } = {}) {
+  const built = await openBuiltPage(dir ? { dir } : {});
   const { page } = built;
   await page.setViewportSize({ width: 1100, height: 700 });
   if (Object.keys(storage).length > 0) {

@@ -35,14 +35,19 @@ function inlineStylesheets(clone: Document, source: Document): void {
   }
 }
 
-/**
- * Canvas capture of `element` in the light theme, copy buttons hidden; `options` win.
- * `prepareCopy` gets the capture's laid-out copy of `element` last, before it is painted.
- */
+/** How a caller narrows one capture to the part of `element` it needs. */
+export interface CaptureNarrowing {
+  /** Elements left out of the capture's copy altogether (never copied, laid out or painted). */
+  skip?: (node: Element) => boolean;
+  /** Gets the capture's laid-out copy of `element` last, before it is painted. */
+  prepareCopy?: (copy: HTMLElement) => void;
+}
+
+/** Canvas capture of `element` in the light theme, copy buttons hidden; `options` win. */
 export function captureElement(
   element: HTMLElement,
   options: Partial<Options> = {},
-  prepareCopy?: (copy: HTMLElement) => void,
+  { skip, prepareCopy }: CaptureNarrowing = {},
 ): Promise<HTMLCanvasElement> {
   return html2canvas(element, {
     backgroundColor: '#ffffff',
@@ -59,7 +64,8 @@ export function captureElement(
     // Only the captured element is painted; the rest of the page (the live article above all)
     // would be copied into the capture's frame for nothing, once per capture.
     ignoreElements: (node) =>
-      node.parentElement === node.ownerDocument.body && !node.contains(element),
+      (node.parentElement === node.ownerDocument.body && !node.contains(element)) ||
+      (skip?.(node) ?? false),
     ...options,
   });
 }

@@ -23,6 +23,7 @@ import {
   type SliceCopy,
 } from './pdfLayout';
 import { saveBinaryFile } from './save';
+import { type BlockPlaces, narrowFullCopy, SkippedBlocks } from './sliceNarrowing';
 
 const KEEP_TOGETHER_CLASSES = ['math-block', 'katex-display', 'mermaid-block', 'table-wrap'];
 const KEEP_TOGETHER_TAGS = new Set(['TABLE', 'PRE', 'IMG', 'FIGURE']);
@@ -49,106 +50,18 @@ function layoutColumn(article: HTMLElement, width: number): HTMLDivElement {
   return column;
 }
 
-/** Break candidates and total height of the article laid out at `width`. */
-function measure(article: HTMLElement, width: number, pageHeight: number) {
-  const column = layoutColumn(article, width);
-  try {
-    const copy = column.firstElementChild!;
-    const origin = column.getBoundingClientRect().top;
-    const blocks: BlockBox[] = Array.from(copy.children, (block) => {
-      const box = block.getBoundingClientRect();
-      return { top: box.top - origin, height: box.height, keepTogether: isKeepTogether(block) };
-    });
-    return {
-      candidates: breakCandidates(blocks, pageHeight),
-      total: column.scrollHeight + FOOT_ROOM,
-    };
-  } finally {
-    column.remove();
-  }
-}
-
-/** Room kept around a slice, so what a block paints beyond its box still reaches the slice. */
-const SLICE_GUARD = 400;
-/** How far, in CSS px, a kept block may sit from where it was before the narrowing counts. */
-const PLACE_TOLERANCE = 0.01;
-
-function spacer(owner: Document): HTMLDivElement {
-  const element = owner.createElement('div');
-  element.style.cssText = 'display:block;margin:0;padding:0;border:0;height:1px';
-  return element;
-}
-
-/**
- * The capture's copy of the column narrowed to the blocks around one slice: the blocks above
- * are replaced by one spacer whose height puts the first kept block back exactly where it
- * stood, those below by another. It runs on the copy as laid out for the capture (images
- * loaded), and the capture then walks and paints only what remains, so a slice of a long
- * document costs about what a slice of a short one does. The kept blocks are checked to
- * stand where they stood; anything else puts every block back.
- */
-class NarrowedColumn {
-  private readonly article: HTMLElement;
-  private readonly blocks: HTMLElement[];
-  private readonly tops: number[] = [];
-  private readonly bottoms: number[] = [];
-  private readonly articleHeight: number;
-
-  constructor(private readonly column: HTMLElement) {
-    this.article = column.firstElementChild as HTMLElement;
-    this.blocks = Array.from(this.article.children) as HTMLElement[];
-    for (const block of this.blocks) {
-      const box = this.box(block);
-      this.tops.push(box.top);
-      this.bottoms.push(box.bottom);
-    }
-    this.articleHeight = this.article.getBoundingClientRect().height;
-  }
-
-  /** Narrows the column to the slice from `top`, `height` px tall. */
-  narrow(top: number, height: number): void {
-    const low = top - SLICE_GUARD;
-    const high = top + height + SLICE_GUARD;
-    const first = this.bottoms.findIndex((bottom) => bottom > low);
-    const last = this.tops.findLastIndex((blockTop) => blockTop < high);
-    if (first <= 0 && (last === -1 || last === this.blocks.length - 1)) return;
-    if (first === -1 || last < first) return;
-    const kept = this.blocks.slice(first, last + 1);
-    const lead = spacer(this.column.ownerDocument);
-    const tail = spacer(this.column.ownerDocument);
-    this.article.replaceChildren(...(first > 0 ? [lead] : []), ...kept, tail);
-    if (first > 0 && !this.placeFirst(lead, kept[0], this.tops[first])) return this.restore();
-    tail.style.height = '0px';
-    const shortBy = this.articleHeight - this.article.getBoundingClientRect().height;
-    tail.style.height = `${Math.max(0, shortBy)}px`;
-    const inPlace = kept.every(
-      (block, i) => Math.abs(this.box(block).top - this.tops[first + i]) <= PLACE_TOLERANCE,
-    );
-    if (!inPlace) this.restore();
-  }
-
-  restore(): void {
-    this.article.replaceChildren(...this.blocks);
-  }
-
-  /** Grows `lead` until `block` stands at `target`; false when it cannot be put there. */
-  private placeFirst(lead: HTMLElement, block: HTMLElement, target: number): boolean {
-    let leadHeight = 1;
-    for (let attempt = 0; attempt < 3; attempt += 1) {
-      const off = target - this.box(block).top;
-      if (Math.abs(off) <= PLACE_TOLERANCE) return true;
-      leadHeight += off;
-      if (leadHeight <= 0) return false;
-      lead.style.height = `${leadHeight}px`;
-    }
-    return Math.abs(target - this.box(block).top) <= PLACE_TOLERANCE;
-  }
-
-  private box(block: HTMLElement): { top: number; bottom: number } {
-    const origin = this.column.getBoundingClientRect().top;
+/** Break candidates and total height of the article laid out in `column`. */
+function measure(column: HTMLElement, pageHeight: number) {
+  const copy = column.firstElementChild!;
+  const origin = column.getBoundingClientRect().top;
+  const blocks: BlockBox[] = Array.from(copy.children, (block) => {
     const box = block.getBoundingClientRect();
-    return { top: box.top - origin, bottom: box.bottom - origin };
-  }
+    return { top: box.top - origin, height: box.height, keepTogether: isKeepTogether(block) };
+  });
+  return {
+    candidates: breakCandidates(blocks, pageHeight),
+    total: column.scrollHeight + FOOT_ROOM,
+  };
 }
 
 /**
@@ -160,6 +73,8 @@ class NarrowedColumn {
 class SliceCapture {
   private readonly tops: number[];
   private readonly slices: (HTMLCanvasElement | undefined)[] = [];
+  /** Where the blocks stand in the capture's copy, from the first full copy made. */
+  private places: BlockPlaces | undefined;
 
   constructor(
     private readonly column: HTMLElement,
@@ -178,23 +93,42 @@ class SliceCapture {
     while (this.slices.length <= Math.min(index, this.tops.length - 1)) {
       const y = this.tops[this.slices.length];
       const height = Math.min(SLICE_HEIGHT, this.total - y);
-      const slice = await captureElement(
-        this.column,
-        {
-          x: 0,
-          y,
-          width: this.width,
-          height,
-          scale: PDF_CAPTURE_SCALE,
-          windowWidth: this.width + WINDOW_MARGIN,
-          windowHeight: CAPTURE_WINDOW_HEIGHT,
-        },
-        (copy) => new NarrowedColumn(copy).narrow(y, height),
-      );
+      const slice = await this.capture(y, height);
       if (!canvasHasContent(slice)) throw new Error(`blank chunk at ${y}`);
       this.slices.push(slice);
       await breathe();
     }
+  }
+
+  /**
+   * One slice. The blocks far from it are left out before the capture copies the column;
+   * when the copy's kept blocks cannot be put back in place that way, the slice is captured
+   * again from a full copy, narrowed on the copy's own layout (or not at all).
+   */
+  private async capture(y: number, height: number): Promise<HTMLCanvasElement> {
+    const options = {
+      x: 0,
+      y,
+      width: this.width,
+      height,
+      scale: PDF_CAPTURE_SCALE,
+      windowWidth: this.width + WINDOW_MARGIN,
+      windowHeight: CAPTURE_WINDOW_HEIGHT,
+    };
+    const span = this.places?.span(y, height);
+    if (this.places && span) {
+      const skipped = new SkippedBlocks(this.column, span, this.places);
+      const slice = await captureElement(this.column, options, skipped);
+      if (skipped.placed) return slice;
+      slice.width = 0;
+      slice.height = 0;
+    }
+    return captureElement(this.column, options, {
+      prepareCopy: (copy) => {
+        const places = narrowFullCopy(copy, y, height);
+        this.places ??= places;
+      },
+    });
   }
 
   slice(index: number): HTMLCanvasElement {
@@ -249,12 +183,12 @@ function jpegBytes(canvas: HTMLCanvasElement): Promise<Uint8Array> {
 export async function renderPdf(article: HTMLElement): Promise<Uint8Array> {
   const width = layoutWidth(article.getBoundingClientRect().width);
   const pageHeight = pageContentHeight(width);
-  const { candidates, total } = measure(article, width, pageHeight);
   const format = [PDF_PAGE_WIDTH, PDF_PAGE_HEIGHT];
   const pdf = new jsPDF({ unit: 'px', format, hotfixes: ['px_scaling'] });
-  const pages = pageRanges(candidates, total, pageHeight);
   const column = layoutColumn(article, width);
   try {
+    const { candidates, total } = measure(column, pageHeight);
+    const pages = pageRanges(candidates, total, pageHeight);
     const slices = new SliceCapture(column, width, total);
     for (const [index, page] of pages.entries()) {
       if (index > 0) pdf.addPage(format);
