@@ -14,10 +14,15 @@ import { HOSTILE, REALISTIC } from './inputs.mjs';
 const RUNS = Number(process.env.SKVO_BENCH_RUNS ?? 3);
 // SKVO_BENCH_ONLY=hostile measures the hostile inputs alone (a quick look after a change).
 const HOSTILE_ONLY = process.env.SKVO_BENCH_ONLY === 'hostile';
+// SKVO_BENCH_ONLY=phases prints where the time of one 1 MB render goes, per engine.
+const PHASES_ONLY = process.env.SKVO_BENCH_ONLY === 'phases';
 const fileName = (label) => label.replace(/[^a-z0-9.]+/gi, '-');
 
 function jobs() {
   const list = [];
+  if (PHASES_ONLY) {
+    return Array.from({ length: RUNS }, () => `return await window.skvoPhases('1mb.md');`);
+  }
   if (HOSTILE_ONLY) {
     return Object.keys(HOSTILE).map(
       (label) => `return await window.skvoLarge.hostile('${fileName(label)}');`,
@@ -81,7 +86,17 @@ const median = (values) => {
   return sorted[Math.floor(sorted.length / 2)];
 };
 
+function printPhases(engine, answers) {
+  const m = (key) => ms(median(answers.map((answer) => answer[key])));
+  console.log(`${engine}: one 1 MB render, median of ${answers.length}`);
+  console.log(
+    `  lex ${m('lex')}  lex + HTML ${m('parse')}  render on the page ${m('plainRender')}  sanitise alone ${m('sanitize')}`,
+  );
+  console.log(`  worker: first group ${m('workerFirstGroup')}  done ${m('workerDone')}`);
+}
+
 function summarise(answers) {
+  if (PHASES_ONLY) return answers;
   let next = 0;
   const take = () => answers[next++];
   if (HOSTILE_ONLY) return { hostile: Object.keys(HOSTILE).map((label) => ({ label, ...take() })) };
@@ -136,6 +151,7 @@ function printHostile(engine, s) {
 
 function print(engine, s) {
   if (HOSTILE_ONLY) return printHostile(engine, s);
+  if (PHASES_ONLY) return printPhases(engine, s);
   const { plain, fast } = s.open;
   console.log(`\n${engine}: 1 MB open, median of ${RUNS}`);
   console.log(

@@ -13,7 +13,10 @@ import {
   RenderOverBudget,
   renderProgressively,
 } from '../../../ui/src/render/offThread/progressiveRender';
+import { createMarkdownParser } from '../../../ui/src/render/parser';
+import { newRenderState, parseOptions } from '../../../ui/src/render/renderState';
 import { renderMarkdown } from '../../../ui/src/render/renderMarkdown';
+import { sanitizeHtml } from '../../../ui/src/render/sanitize';
 import { swapKeepingPlace } from '../../../ui/src/render/offThread/swapKeepingPlace';
 
 type Path = 'plain' | 'fast';
@@ -247,18 +250,42 @@ window.skvoLarge = { open, reload, hostile, compare };
 // Where the time of one render goes, for looking into a slow engine.
 async function renderPhases(name: string) {
   const text = await corpus(name);
+  // A parser of the renderer's own configuration that notes when lexing is over.
+  let lexed = 0;
+  let tokens = 0;
+  const timed = createMarkdownParser().use({
+    hooks: {
+      processAllTokens(all) {
+        lexed = performance.now();
+        tokens = all.length;
+        return all;
+      },
+    },
+  });
+  const l0 = performance.now();
+  timed.parse(text, parseOptions(newRenderState()));
+  const lex = lexed - l0;
+  const parse = performance.now() - l0;
   const t0 = performance.now();
   const result = await renderMarkdown(text);
   const t1 = performance.now();
+  const s0 = performance.now();
+  sanitizeHtml(result.html, []);
+  const sanitize = performance.now() - s0;
+  const w0 = performance.now();
   const render = renderProgressively(text, 600_000);
   let firstGroup = 0;
-  render.subscribe(() => (firstGroup ||= performance.now() - t1));
+  render.subscribe(() => (firstGroup ||= performance.now() - w0));
   await render.done;
   const t2 = performance.now();
   return {
     plainRender: t1 - t0,
+    lex,
+    sanitize,
+    tokens,
+    parse,
     workerFirstGroup: firstGroup,
-    workerDone: t2 - t1,
+    workerDone: t2 - w0,
     html: result.html.length,
   };
 }

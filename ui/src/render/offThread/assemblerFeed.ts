@@ -1,6 +1,6 @@
 import { BlockAssembler } from './assembleBlocks';
 import { BlockTooLarge } from './blockTooLarge';
-import type { RenderMessage } from './messages';
+import type { RenderMessage, RenderStart } from './messages';
 
 /** A nonce no document can know in advance. */
 export function freshNonce(): string {
@@ -10,14 +10,25 @@ export function freshNonce(): string {
 
 /**
  * Feeds the worker's messages to the assembler in order. `onGroup` receives each sanitised
- * group as it completes.
+ * group as it completes; `onRestart` is told when the groups given out so far are void.
  */
-export function assemblerFeed(nonce: string, onGroup: (html: string) => void) {
-  const assembler = new BlockAssembler(nonce);
+export function assemblerFeed(
+  nonce: string,
+  onGroup: (html: string) => void,
+  onRestart: () => void,
+) {
+  let assembler = new BlockAssembler(nonce);
+  let started: RenderStart | undefined;
   return (message: RenderMessage) => {
     switch (message.kind) {
       case 'start':
+        started = message;
         assembler.start(message);
+        return undefined;
+      case 'restart':
+        assembler = new BlockAssembler(nonce);
+        if (started) assembler.start(started);
+        onRestart();
         return undefined;
       case 'chunk':
         for (const group of assembler.add(message)) onGroup(group);

@@ -4,6 +4,8 @@ import { describe, expect, it } from 'vitest';
 import { generateCorpus } from '../../testSupport/generateCorpus.mjs';
 import { renderMarkdownSync } from '../renderMarkdown';
 import { renderBlockwiseHere } from './blockwiseRender';
+import type { RenderMessage } from './messages';
+import { renderInBlocks } from './renderBlocks';
 import { appendGroup } from './appendGroup';
 import { BLOCK_HTML_CAP, BlockTooLarge } from './blockTooLarge';
 
@@ -66,7 +68,11 @@ function fragmentOf(html: string): DocumentFragment {
 function expectSameAsPlain(text: string) {
   const plain = renderMarkdownSync(text);
   const groups: string[] = [];
-  const { result, whole, last } = renderBlockwiseHere(text, (group) => groups.push(group));
+  const { result, whole, last } = renderBlockwiseHere(
+    text,
+    (group) => groups.push(group),
+    () => (groups.length = 0),
+  );
   expect(result).toEqual(plain);
   const article = document.createElement('article');
   if (whole) article.append(fragmentOf(last));
@@ -103,6 +109,63 @@ describe('blockwise rendering gives what the renderer gives', () => {
   it('a 100 KB document, in many groups', () => {
     expect(expectSameAsPlain(generateCorpus(100 * 1024))).toBeGreaterThan(3);
   }, 120_000);
+});
+
+// About 6 KB of plain paragraphs: what follows straddles the first screen's end.
+const LEAD_IN = 'A plain paragraph of filler text that says nothing much at all.\n\n'.repeat(96);
+const LONG_TAIL = '\n\nMore text after it, enough to make the document long.\n'.repeat(1200);
+
+// Long documents whose top is rendered by itself first, each with something at the end of
+// that top which only the rest of the document settles.
+const FIRST_SCREEN_CASES: Record<string, string> = {
+  'a loose list going on past the end': `${LEAD_IN}- one\n\n- two\n\n`.repeat(3),
+  'a fence open across the end': `${LEAD_IN}\`\`\`\ncode\n\n\n\nmore code\n\`\`\`\n`,
+  'a comment open across the end': `${LEAD_IN}<!--\n\n\n\n# not a heading\n\n-->\n`,
+  'display math across the end': `${LEAD_IN}$$\nx\n\n\n\ny\n$$\n`,
+  'a reference defined further down': `[top][ref] and [^far]\n\n${LEAD_IN}`,
+  'a definition the quick look cannot see': `[top][ref]\n\n${LEAD_IN}> [ref]: https://e.org\n`,
+  'a footnote of the first screen defined within it': `See[^a].\n\n[^a]: Note.\n\n${LEAD_IN}`,
+  'headings counted on both sides': `# Same\n\n${LEAD_IN}# Same\n\n## Same\n`,
+};
+
+function messagesOf(text: string): RenderMessage[] {
+  const messages: RenderMessage[] = [];
+  renderInBlocks({ text, nonce: 'skvotest' }, (message) => messages.push(message));
+  return messages;
+}
+
+describe('the first screen of a long document', () => {
+  it.each(Object.entries(FIRST_SCREEN_CASES))('%s: same as in one piece', (_, start) => {
+    const text = start + LONG_TAIL + '\n[ref]: https://e.org\n\n[^far]: far note\n';
+    expectSameAsPlain(text);
+  });
+
+  it('goes out before the rest, and is kept when the rest agrees', () => {
+    const messages = messagesOf(generateCorpus(200 * 1024));
+    expect(messages[0].kind).toBe('start');
+    const chunks = messages.flatMap((message) => (message.kind === 'chunk' ? [message.html] : []));
+    const total = chunks.reduce((sum, html) => sum + html.length, 0);
+    // A screenful: a few kilobytes of source, well under a tenth of the document.
+    expect(messages[1].kind).toBe('chunk');
+    expect(chunks[0].length).toBeLessThan(total / 10);
+    expect(messages.some((message) => message.kind === 'restart')).toBe(false);
+  });
+
+  it('a 300 KB document, with a second early part of a quarter, is the same as in one piece', () => {
+    const text = generateCorpus(300 * 1024);
+    expect(messagesOf(text).some((message) => message.kind === 'restart')).toBe(false);
+    expectSameAsPlain(text);
+  }, 120_000);
+
+  it('is taken back when the rest disagrees', () => {
+    const text = FIRST_SCREEN_CASES['a definition the quick look cannot see'] + LONG_TAIL;
+    const kinds = messagesOf(text).map((message) => message.kind);
+    expect(kinds.slice(0, 3)).toEqual(['start', 'chunk', 'restart']);
+  });
+
+  it('is not made for a short document', () => {
+    expect(messagesOf(LEAD_IN).filter((message) => message.kind === 'chunk')).toHaveLength(1);
+  });
 });
 
 describe('a block too large to lay out in one frame', () => {

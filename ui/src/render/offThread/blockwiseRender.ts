@@ -2,9 +2,13 @@ import { assemblerFeed, freshNonce } from './assemblerFeed';
 import { renderInBlocks } from './renderBlocks';
 
 /** The whole blockwise path on the page's own thread: for tests and without workers. */
-export function renderBlockwiseHere(text: string, onGroup: (html: string) => void = () => {}) {
+export function renderBlockwiseHere(
+  text: string,
+  onGroup: (html: string) => void = () => {},
+  onRestart: () => void = () => {},
+) {
   const nonce = freshNonce();
-  const feed = assemblerFeed(nonce, onGroup);
+  const feed = assemblerFeed(nonce, onGroup, onRestart);
   let finished: ReturnType<typeof feed>;
   renderInBlocks({ text, nonce }, (message) => {
     const answer = feed(message);

@@ -36,6 +36,7 @@ function renderedHere(text: string): ProgressiveRender {
     });
   return {
     groups,
+    restarts: 0,
     get complete() {
       return complete;
     },
@@ -84,6 +85,9 @@ function withPageFallback(text: string, first: ProgressiveRender): ProgressiveRe
   return {
     get groups() {
       return current.groups;
+    },
+    get restarts() {
+      return current.restarts;
     },
     get complete() {
       return current.complete;

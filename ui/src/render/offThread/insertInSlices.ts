@@ -23,9 +23,11 @@ export function afterNextFrame(): Promise<void> {
   });
 }
 
-function nextChange(render: ProgressiveRender, known: number): Promise<void> {
+function nextChange(render: ProgressiveRender, known: number, restarts: number): Promise<void> {
   return new Promise((resolve) => {
-    if (render.complete || render.groups.length > known) return resolve();
+    if (render.complete || render.groups.length > known || render.restarts !== restarts) {
+      return resolve();
+    }
     const unsubscribe = render.subscribe(() => {
       unsubscribe();
       resolve();
@@ -45,9 +47,16 @@ export async function insertInSlices(
   options: SliceOptions,
 ): Promise<boolean> {
   let next = 0;
+  let restarts = render.restarts;
   const budget = new FrameBudget(LEAST_SLICE_MS, MOST_SLICE_MS);
   for (;;) {
     if (!options.isCurrent()) return false;
+    if (render.restarts !== restarts) {
+      // What went in was an early first screen that the whole render did not confirm.
+      restarts = render.restarts;
+      target.replaceChildren();
+      next = 0;
+    }
     if (render.complete) {
       const result = await render.done;
       if (!options.isCurrent()) return false;
@@ -64,6 +73,6 @@ export async function insertInSlices(
     if (next < render.groups.length) {
       await afterNextFrame();
       budget.took(performance.now() - started);
-    } else await nextChange(render, next);
+    } else await nextChange(render, next, restarts);
   }
 }

@@ -45,7 +45,12 @@ export interface RenderFailed {
   blockTooLarge?: { bytes: number };
 }
 
-export type RenderMessage = RenderStart | RenderChunk | RenderDone | RenderFailed;
+/** The chunks sent so far are void (a first screen that turned out different): start again. */
+export interface RenderRestart {
+  kind: 'restart';
+}
+
+export type RenderMessage = RenderStart | RenderChunk | RenderRestart | RenderDone | RenderFailed;
 
 /** The placeholder standing for the n-th heading id or callout title of a render. */
 export function placeholder(nonce: string, what: 'h' | 't', index: number): string {

@@ -35,6 +35,11 @@ export class RenderCancelled extends Error {
 export interface ProgressiveRender {
   /** Sanitised groups so far; joined they are the start of the result's HTML. */
   readonly groups: readonly string[];
+  /**
+   * Counts the times the groups given out were voided (`groups` then starts again from
+   * nothing): whatever was filled from them must be taken out.
+   */
+  readonly restarts: number;
   /** True once every group is in `groups` (or the render failed). */
   readonly complete: boolean;
   /**
@@ -83,10 +88,19 @@ export function renderProgressively(text: string, budgetMs = RENDER_BUDGET_MS): 
   // Nobody may be waiting when it fails; the failure is still reported through `done`.
   done.catch(() => {});
   const notify = () => listeners.forEach((listener) => listener());
-  const feed = assemblerFeed(nonce, (group) => {
-    groups.push(group);
-    notify();
-  });
+  let restarts = 0;
+  const feed = assemblerFeed(
+    nonce,
+    (group) => {
+      groups.push(group);
+      notify();
+    },
+    () => {
+      groups.length = 0;
+      restarts += 1;
+      notify();
+    },
+  );
 
   let worker: Worker | undefined = takeWorker();
   const end = (outcome: { result: RenderResult } | { error: unknown }, reusable: boolean) => {
@@ -127,6 +141,9 @@ export function renderProgressively(text: string, budgetMs = RENDER_BUDGET_MS): 
 
   return {
     groups,
+    get restarts() {
+      return restarts;
+    },
     get complete() {
       return complete;
     },

@@ -10,6 +10,13 @@ import {
   type DeferredMarkup,
 } from './deferredMarkup';
 import { BLOCK_HTML_CAP, BlockTooLarge } from './blockTooLarge';
+import {
+  earlyScreenSizes,
+  renderEarlyScreen,
+  sameAsScreen,
+  screenChunks,
+  type EarlyScreen,
+} from './earlyScreens';
 import type { RenderMessage, RenderRequest } from './messages';
 
 // The first chunk is small so that the first screen goes out early; later ones grow so that
@@ -25,6 +32,37 @@ function blockParser(): Marked {
     parser.use({ renderer: deferringRenderer }, blockwiseParsing);
   }
   return parser;
+}
+
+/** The size a chunk grows to before it goes out: small first, then larger. */
+class ChunkLimit {
+  value = FIRST_CHUNK;
+
+  grow(): void {
+    this.value = Math.min(this.value * 2, LARGEST_CHUNK);
+  }
+}
+
+/**
+ * Renders the top of the document by itself, once small for the first screen and once
+ * larger, and sends each in chunks. Answers what they cover together, which the whole
+ * document's render must then confirm; null when there is nothing early.
+ */
+function sendEarlyScreens(
+  body: string,
+  nonce: string,
+  limit: ChunkLimit,
+  emit: (message: RenderMessage) => void,
+): EarlyScreen | null {
+  let sent: EarlyScreen | null = null;
+  for (const bytes of earlyScreenSizes(body.length)) {
+    const screen = renderEarlyScreen(body, nonce, bytes);
+    const chunks = screen && screenChunks(screen, sent, limit);
+    if (!chunks) break;
+    for (const chunk of chunks) emit({ kind: 'chunk', ...chunk });
+    sent = screen;
+  }
+  return sent;
 }
 
 /**
@@ -44,9 +82,26 @@ export function renderInBlocks(request: RenderRequest, emit: (message: RenderMes
       titles: [],
       parseBlocks: (tokens, options) => inChunks(tokens, options),
     };
+    const limit = new ChunkLimit();
+    let screen = sendEarlyScreens(body, request.nonce, limit, emit);
     let sent = { headings: 0, titles: 0, diagrams: 0 };
-    let limit = FIRST_CHUNK;
     let html = '';
+    /**
+     * Once the whole document's blocks reach the early screens' end: the page keeps what it
+     * has when the same blocks came out, and starts again from nothing when they did not.
+     */
+    const settleScreen = (early: EarlyScreen) => {
+      screen = null;
+      const whole = { html, headings: deferred.headings, titles: deferred.titles };
+      if (sameAsScreen(early, { ...whole, diagrams: state.diagrams })) {
+        html = '';
+        sent = {
+          headings: deferred.headings.length,
+          titles: deferred.titles.length,
+          diagrams: state.diagrams.length,
+        };
+      } else emit({ kind: 'restart' });
+    };
     const flush = () => {
       if (html === '' && sent.diagrams === state.diagrams.length) return;
       emit({
@@ -70,14 +125,19 @@ export function renderInBlocks(request: RenderRequest, emit: (message: RenderMes
         const block = Parser.parse([token], options);
         if (block.length > BLOCK_HTML_CAP) throw new BlockTooLarge(block.length);
         html += block;
-        if (html.length >= limit) {
+        if (screen) {
+          if (html.length < screen.html.length) continue;
+          settleScreen(screen);
+        }
+        if (html.length >= limit.value) {
           flush();
-          limit = Math.min(limit * 2, LARGEST_CHUNK);
+          limit.grow();
         }
       }
       return '';
     };
     blockParser().parse(body, deferringOptions(parseOptions(state), deferred));
+    if (screen) settleScreen(screen);
     flush();
     emit({ kind: 'done' });
   } catch (error) {
