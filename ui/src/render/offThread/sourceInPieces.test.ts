@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { fillSourceInPieces, PIECES_FROM, sourcePieces } from './sourceInPieces';
+import { fillSourceInPieces, PIECES_FROM, PIECES_FROM_LINES, sourcePieces } from './sourceInPieces';
 
 describe('source in pieces', () => {
   it.each([
@@ -35,6 +35,19 @@ describe('source in pieces', () => {
     await expect(fillSourceInPieces(pre, long, () => true)).resolves.toBe(true);
     expect(pre.children.length).toBeGreaterThan(1);
     expect(pre.textContent).toBe(long);
+  });
+
+  it('puts a short text of many lines in pieces; only pieces with a very long line wrap', async () => {
+    const pre = document.createElement('pre');
+    const lines = '<!--\n\n'.repeat(PIECES_FROM_LINES);
+    await fillSourceInPieces(pre, lines, () => true);
+    expect(pre.children.length).toBeGreaterThan(1);
+    expect(pre.textContent).toBe(lines);
+    expect((pre.children[0] as HTMLElement).style.whiteSpace).toBe('');
+
+    const binary = 'x'.repeat(PIECES_FROM * 2);
+    await fillSourceInPieces(pre, binary, () => true);
+    expect((pre.children[0] as HTMLElement).style.whiteSpace).toBe('pre-wrap');
   });
 
   it('stops when a newer text takes over', async () => {

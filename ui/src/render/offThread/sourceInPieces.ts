@@ -1,8 +1,15 @@
 import { FrameBudget } from './frameBudget';
 import { afterNextFrame } from './insertInSlices';
 
-/** Below this the source goes in as one text node: it lays out within a frame. */
+/** Below this, and below `PIECES_FROM_LINES`, the source goes in as one text node. */
 export const PIECES_FROM = 256 * 1024;
+/**
+ * Many short lines cost layout as bytes do: 40 000 lines of 120 KB took over a quarter of a
+ * second to lay out at once in WebKitGTK.
+ */
+export const PIECES_FROM_LINES = 8000;
+/** A piece holding a line this long wraps its lines: a line of megabytes is not laid out whole. */
+const LONG_LINE = 4096;
 // Each piece is one block the engine lays out at once; long enough that a large file makes
 // few of them, short enough that one is never a noticeable share of a frame.
 const PIECE = 16 * 1024;
@@ -30,16 +37,39 @@ export function sourcePieces(text: string, size = PIECE): string[] {
   return pieces;
 }
 
+function hasLongLine(text: string): boolean {
+  let start = 0;
+  while (start < text.length) {
+    const end = text.indexOf('\n', start);
+    if ((end === -1 ? text.length : end) - start >= LONG_LINE) return true;
+    if (end === -1) return false;
+    start = end + 1;
+  }
+  return false;
+}
+
+/** Whether `text` has at least `count` line breaks. */
+function hasLines(text: string, count: number): boolean {
+  let at = -1;
+  for (let seen = 0; seen < count; seen += 1) {
+    at = text.indexOf('\n', at + 1);
+    if (at === -1) return false;
+  }
+  return true;
+}
+
 function pieceElement(text: string): HTMLElement {
   const piece = document.createElement('span');
   piece.className = 'source-piece';
   // Set through the object model, which the page's style policy allows. A piece off screen
   // is skipped by layout until it comes near, yet stays in the text that can be selected
-  // and found. Long lines wrap: a line of megabytes (a binary file, a text without breaks)
-  // would otherwise be shaped and painted whole on every frame.
+  // and found. Very long lines wrap: a line of megabytes (a binary file, a text without
+  // breaks) would otherwise be shaped and painted whole on every frame.
   piece.style.display = 'block';
-  piece.style.whiteSpace = 'pre-wrap';
-  piece.style.overflowWrap = 'anywhere';
+  if (hasLongLine(text)) {
+    piece.style.whiteSpace = 'pre-wrap';
+    piece.style.overflowWrap = 'anywhere';
+  }
   piece.style.setProperty('content-visibility', 'auto');
   piece.style.setProperty('contain-intrinsic-size', 'auto 400px');
   return Object.assign(piece, { textContent: text });
@@ -55,7 +85,7 @@ export async function fillSourceInPieces(
   text: string,
   isCurrent: () => boolean,
 ): Promise<boolean> {
-  if (text.length < PIECES_FROM) {
+  if (text.length < PIECES_FROM && !hasLines(text, PIECES_FROM_LINES)) {
     pre.textContent = text;
     return true;
   }
