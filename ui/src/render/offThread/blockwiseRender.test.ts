@@ -5,6 +5,7 @@ import { generateCorpus } from '../../testSupport/generateCorpus.mjs';
 import { renderMarkdownSync } from '../renderMarkdown';
 import { renderBlockwiseHere } from './blockwiseRender';
 import type { RenderMessage } from './messages';
+import { renderEarlyScreen } from './earlyScreens';
 import { renderInBlocks } from './renderBlocks';
 import { appendGroup } from './appendGroup';
 import { BLOCK_HTML_CAP, BlockTooLarge } from './blockTooLarge';
@@ -153,6 +154,13 @@ describe('the first screen of a long document', () => {
 
   it('a 300 KB document, with a second early part of a quarter, is the same as in one piece', () => {
     const text = generateCorpus(300 * 1024);
+    expect(messagesOf(text).some((message) => message.kind === 'restart')).toBe(false);
+    expectSameAsPlain(text);
+  }, 120_000);
+
+  it('a document with CRLF line ends gets its early screen, the same as in one piece', () => {
+    const text = generateCorpus(100 * 1024).replace(/\n/g, '\r\n');
+    expect(renderEarlyScreen(text, 'skvotest', 6 * 1024)).not.toBeNull();
     expect(messagesOf(text).some((message) => message.kind === 'restart')).toBe(false);
     expectSameAsPlain(text);
   }, 120_000);

@@ -85,11 +85,12 @@ function vouchedTokens(tokens: Token[]): Token[] {
  * or null when there are none or the rest may define what they use.
  */
 export function renderEarlyScreen(body: string, nonce: string, bytes: number): EarlyScreen | null {
-  if (body.includes('\r')) return null;
-  const cut = body.indexOf('\n\n', bytes);
+  // Line ends as the lexer reads them, so that a blank line is found however it is written.
+  const text = body.includes('\r') ? body.replace(/\r\n?/g, '\n') : body;
+  const cut = text.indexOf('\n\n', bytes);
   if (cut === -1) return null;
-  const prefix = body.slice(0, cut + 2);
-  if (usesLaterDefinition(prefix, body.slice(cut + 2))) return null;
+  const prefix = text.slice(0, cut + 2);
+  if (usesLaterDefinition(prefix, text.slice(cut + 2))) return null;
   const state = newRenderState();
   let html = '';
   const ends: BlockEnd[] = [];
