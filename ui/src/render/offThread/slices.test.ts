@@ -16,11 +16,15 @@ function arriving() {
   const listeners = new Set<() => void>();
   let complete = false;
   let whole = false;
+  let restarts = 0;
   let finish!: (result: RenderResult) => void;
   const done = new Promise<RenderResult>((resolve) => (finish = resolve));
   const notify = () => listeners.forEach((listener) => listener());
   const render: ProgressiveRender = {
     groups,
+    get restarts() {
+      return restarts;
+    },
     get complete() {
       return complete;
     },
@@ -42,6 +46,11 @@ function arriving() {
     render,
     add(group: string) {
       groups.push(group);
+      notify();
+    },
+    restart() {
+      groups.length = 0;
+      restarts += 1;
       notify();
     },
     end(html: string, asWhole = false) {
@@ -71,6 +80,23 @@ describe('slice insertion', () => {
     source.end('<p>one</p>\n<p>two</p>\n');
     await expect(filled).resolves.toBe(true);
     expect(article.innerHTML).toBe('<p>one</p>\n<p>two</p>\n');
+  });
+
+  it('takes out what went in when the render starts again, then fills from the start', async () => {
+    const source = arriving();
+    const article = document.createElement('article');
+    const filled = insertInSlices(article, source.render, {
+      prepare: fragment,
+      isCurrent: () => true,
+    });
+    source.add('<p>early guess</p>');
+    await tick();
+    expect(article.innerHTML).toBe('<p>early guess</p>');
+    source.restart();
+    source.add('<p>one</p>');
+    source.end('<p>one</p>');
+    await expect(filled).resolves.toBe(true);
+    expect(article.innerHTML).toBe('<p>one</p>');
   });
 
   it('refills in one piece when the render gives up on groups, and stops when outlived', async () => {
