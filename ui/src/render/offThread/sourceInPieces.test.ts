@@ -20,6 +20,11 @@ describe('source in pieces', () => {
     }
   });
 
+  it('ends a piece after at most the given number of lines', () => {
+    const pieces = sourcePieces('a\n'.repeat(600), 10_000, 256);
+    expect(pieces.map((piece) => piece.split('\n').length - 1)).toEqual([256, 256, 88]);
+  });
+
   it('ends a piece after a line break where the piece holds one', () => {
     const pieces = sourcePieces('aaaa\nbbbb\ncccc\n', 7);
     expect(pieces).toEqual(['aaaa\n', 'bbbb\n', 'cccc\n']);

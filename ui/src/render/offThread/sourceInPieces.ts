@@ -13,17 +13,36 @@ const LONG_LINE = 4096;
 // Each piece is one block the engine lays out at once; long enough that a large file makes
 // few of them, short enough that one is never a noticeable share of a frame.
 const PIECE = 16 * 1024;
+// And at most this many lines: a piece of thousands of short lines is as slow to lay out as
+// thousands of bytes of long ones.
+const PIECE_LINES = 256;
+
+/** Where the `count`-th line after `start` ends (after its break), or the text's length. */
+function afterLines(text: string, start: number, count: number): number {
+  let at = start - 1;
+  for (let seen = 0; seen < count; seen += 1) {
+    at = text.indexOf('\n', at + 1);
+    if (at === -1) return text.length;
+  }
+  return at + 1;
+}
 
 /**
  * Cuts `text` into pieces of about `size` characters that end after a line break, so that
  * pieces shown as consecutive blocks look like the text in one piece. A line longer than
  * `size` is cut within itself (not inside a surrogate pair), where it shows as wrapped.
  */
-export function sourcePieces(text: string, size = PIECE): string[] {
+export function sourcePieces(text: string, size = PIECE, lines = PIECE_LINES): string[] {
   const pieces: string[] = [];
   let start = 0;
   while (start < text.length) {
     let end = Math.min(text.length, start + size);
+    const lineLimit = afterLines(text, start, lines);
+    if (lineLimit < end) {
+      pieces.push(text.slice(start, lineLimit));
+      start = lineLimit;
+      continue;
+    }
     if (end < text.length) {
       // Looked for within the piece only: a text without line breaks is not searched again
       // from its start for every piece.
