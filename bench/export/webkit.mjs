@@ -47,11 +47,16 @@ async function fileOrEnd(app, output, icon) {
     if (ended) throw new Error(`the ${icon} export ended without writing ${output}`);
     // The page answers only between the export's steps, so the question runs beside the
     // file check instead of holding it up.
-    asking ??= app.execute(BUSY).then((busy) => {
-      asking = null;
-      ended = seenBusy && !busy && !existsSync(output);
-      seenBusy ||= busy;
-    });
+    // A question the page could not answer within the client's five minutes (its thread
+    // held up by one long step) is asked again; the export is still running.
+    asking ??= app.execute(BUSY).then(
+      (busy) => {
+        asking = null;
+        ended = seenBusy && !busy && !existsSync(output);
+        seenBusy ||= busy;
+      },
+      () => (asking = null),
+    );
     await sleep(10);
   }
 }
