@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { HOSTILE, REALISTIC } from '../../bench/large/inputs.mjs';
-import { openViewer, showMarkdown } from './viewerSupport.mjs';
+import { openViewer, showMarkdown, textOf } from './viewerSupport.mjs';
 
 // Watches the article from before the document is handed over: the time of every animation
 // frame and of every change to the article's top-level children.
@@ -200,6 +200,33 @@ test('hostile inputs: rendered or shown as source with an error; the next docume
       }));
       assert.deepEqual(after, { heading: `After ${label}`, errors: 0 }, label);
     }
+  } finally {
+    await viewer.close();
+  }
+});
+
+test('a renderer silent past the budget: the source with an error, then the next document renders', async () => {
+  const viewer = await openViewer();
+  const { page } = viewer;
+  try {
+    const text = REALISTIC['1mb.md']();
+    await handOver(page, text);
+    // Lexing the whole megabyte sends nothing for far longer than this.
+    await page.evaluate(() => (window.__skvoRenderBudgetMs = 30));
+    await page.evaluate(() => window.__skvoTestImport(window.__largeText));
+    await page.waitForSelector('.sidebar .diags li.error', { timeout: 120_000 });
+    await page.waitForFunction(
+      (length) => document.querySelector('pre.source')?.textContent.length === length,
+      text.length,
+      { timeout: 300_000, polling: 1000 },
+    );
+    assert.match(await textOf(page, '.sidebar .diags li.error'), /未能渲染完成.*源码/);
+    assert.equal(await page.locator('article.vq-content').count(), 0);
+
+    await page.evaluate(() => delete window.__skvoRenderBudgetMs);
+    await showMarkdown(page, '# After the silent renderer\n\nA normal document.');
+    assert.equal(await textOf(page, 'article.vq-content h1'), 'After the silent renderer');
+    assert.equal(await page.locator('.sidebar .diags li.error').count(), 0);
   } finally {
     await viewer.close();
   }

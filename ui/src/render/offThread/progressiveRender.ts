@@ -3,10 +3,13 @@ import { assemblerFeed, freshNonce } from './assemblerFeed';
 import type { RenderMessage } from './messages';
 
 /**
- * How long a document may take before it is shown as source instead. A 1 MB document takes
- * about a second here in the desktop engine; five times that leaves room for a slow
- * machine, and is still short enough that a reader facing a hostile file gets an answer
- * before they conclude that the program has hung.
+ * How long the renderer may go without handing anything over before the document is shown
+ * as source instead. Lexing a 1 MB document, the longest silent step of a realistic one,
+ * takes about a second here in the desktop engine; five times that leaves room for a slow
+ * or busy machine, and is still short enough that a reader facing a hostile file gets an
+ * answer before they conclude that the program has hung. It counts from the last message,
+ * not from the request: on a busy machine a long document that keeps arriving was shown as
+ * source only because its last blocks came after five seconds.
  */
 export const RENDER_BUDGET_MS = 5000;
 
@@ -116,8 +119,12 @@ export function renderProgressively(text: string, budgetMs = RENDER_BUDGET_MS): 
     else settle.reject(outcome.error);
     notify();
   };
-  const timer = setTimeout(() => end({ error: new RenderOverBudget(budgetMs) }, false), budgetMs);
+  const overBudget = () =>
+    setTimeout(() => end({ error: new RenderOverBudget(budgetMs) }, false), budgetMs);
+  let timer = overBudget();
   worker.onmessage = (event: MessageEvent<RenderMessage>) => {
+    clearTimeout(timer);
+    timer = overBudget();
     try {
       const finished = feed(event.data);
       if (!finished) return;
