@@ -70,6 +70,11 @@ describe('elementToPng', () => {
 });
 
 describe('PDF capture', () => {
+  it('measures page ends on the layout it paints: copy buttons hidden in both', async () => {
+    const { measured, painted } = await call('measuredAgainstPainted');
+    assert.ok(Math.abs(measured - painted) < 0.5, JSON.stringify({ measured, painted }));
+  });
+
   it('fails on a blank slice and removes its containers', async () => {
     assert.equal(await call('blankPdf'), 'blank chunk at 0');
     assert.equal(await call('leftovers'), 0);

@@ -1,6 +1,6 @@
 // A page exposing the capture and PDF steps directly, for the capture tests in Chromium.
-import { elementToPng } from '../../ui/src/export/capture';
-import { renderPdf } from '../../ui/src/export/pdfExport';
+import { captureElement, elementToPng } from '../../ui/src/export/capture';
+import { layoutColumn, renderPdf } from '../../ui/src/export/pdfExport';
 
 declare global {
   interface Window {
@@ -9,6 +9,7 @@ declare global {
       blankCapture(): Promise<string>;
       blankPdf(): Promise<string>;
       leftovers(): number;
+      measuredAgainstPainted(): Promise<{ measured: number; painted: number }>;
     };
   }
 }
@@ -40,7 +41,42 @@ async function failure(run: () => Promise<unknown>): Promise<string> {
   }
 }
 
+/**
+ * An article of code blocks with copy buttons and a table at its foot; answers where the
+ * table stands in the column the PDF's page ends are measured on, and in the capture's copy
+ * of that column that is painted.
+ */
+async function measuredAgainstPainted() {
+  const article = document.createElement('article');
+  const block = (i: number) =>
+    `<div class="code-block"><div class="code-head"><span>js</span>` +
+    `<button class="code-copy" style="padding:6px 10px;font-size:14px">Copy</button></div>` +
+    `<pre><code>const x${i} = ${i};</code></pre></div>`;
+  article.innerHTML =
+    Array.from({ length: 60 }, (_, i) => block(i)).join('') +
+    '<table id="foot"><tr><td>the table</td></tr></table>';
+  document.body.append(article);
+  const column = layoutColumn(article, 700);
+  try {
+    const top = (root: Element) =>
+      root.querySelector('#foot')!.getBoundingClientRect().top - root.getBoundingClientRect().top;
+    const measured = top(column);
+    let painted = Number.NaN;
+    const canvas = await captureElement(
+      column,
+      { width: 700, height: 200, scale: 1 },
+      { prepareCopy: (copy) => (painted = top(copy)) },
+    );
+    canvas.width = 0;
+    return { measured, painted };
+  } finally {
+    column.remove();
+    article.remove();
+  }
+}
+
 window.skvoCapture = {
+  measuredAgainstPainted,
   async diagramSize(width, height) {
     const block = diagram(width, height);
     try {

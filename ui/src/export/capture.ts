@@ -5,6 +5,13 @@ import html2canvas, { type Options } from 'html2canvas-pro';
 /** Copies every capture hides: the buttons that only make sense on screen. */
 const COPY_BUTTONS = '.code-copy, .tbl-copy';
 
+/** Hides the copy buttons under `root`, as every capture shows it. */
+export function hideCopyButtons(root: ParentNode): void {
+  for (const button of Array.from(root.querySelectorAll<HTMLElement>(COPY_BUTTONS))) {
+    button.style.display = 'none';
+  }
+}
+
 function rulesText(sheet: CSSStyleSheet): string | undefined {
   try {
     return Array.from(sheet.cssRules, (rule) => rule.cssText).join('\n');
@@ -56,9 +63,7 @@ export function captureElement(
     onclone: (clone, copy) => {
       inlineStylesheets(clone, element.ownerDocument);
       clone.documentElement.removeAttribute('data-theme');
-      for (const button of Array.from(clone.querySelectorAll<HTMLElement>(COPY_BUTTONS))) {
-        button.style.display = 'none';
-      }
+      hideCopyButtons(clone);
       prepareCopy?.(copy);
     },
     // Only the captured element is painted; the rest of the page (the live article above all)

@@ -2,7 +2,7 @@
 // blocks are best kept whole, captured in tall slices and assembled page by page.
 import { jsPDF } from 'jspdf';
 import { breathe } from './breathe';
-import { canvasHasContent, captureElement } from './capture';
+import { canvasHasContent, captureElement, hideCopyButtons } from './capture';
 import {
   breakCandidates,
   JPEG_QUALITY,
@@ -41,11 +41,19 @@ function isKeepTogether(block: Element): boolean {
   );
 }
 
-/** An off-screen white column `width` px wide holding a copy of the article. */
-function layoutColumn(article: HTMLElement, width: number): HTMLDivElement {
+/**
+ * An off-screen white column `width` px wide holding a copy of the article as the capture
+ * paints it. The copy buttons are hidden here as in the capture: a code block without its
+ * button stands shorter, and page ends measured with the buttons drifted from the painted
+ * pages by some 200 px down a 400 KB document, enough to cut the tables they were meant to
+ * keep whole.
+ */
+export function layoutColumn(article: HTMLElement, width: number): HTMLDivElement {
   const column = document.createElement('div');
   column.style.cssText = `width:${width}px;padding:0;background:#fff;position:absolute;left:-99999px;top:0`;
-  column.append(article.cloneNode(true));
+  const copy = article.cloneNode(true) as HTMLElement;
+  hideCopyButtons(copy);
+  column.append(copy);
   document.body.append(column);
   return column;
 }
