@@ -120,9 +120,10 @@ export function narrowFullCopy(copy: HTMLElement, top: number, height: number): 
 /**
  * The narrowing done before the copy is made: the capture is told to leave out every block
  * outside the span, so it never copies them, and its copy of the column is then arranged
- * against the places an earlier full copy measured (the page's own layout of the column can
- * differ from the copy's: the copy hides the copy buttons, for one). `placed` tells
- * afterwards whether that worked; when it did not, the caller captures again from a full copy.
+ * against the places an earlier full copy measured: the copy's layout is the one painted,
+ * and the page's own layout of the column need not match it to the fraction of a pixel.
+ * `placed` tells afterwards whether that worked; when it did not, the caller captures again
+ * from a full copy.
  */
 export class SkippedBlocks {
   private readonly kept: Set<Element>;

@@ -65,14 +65,20 @@ function arriving() {
 
 const tick = () => new Promise((resolve) => setTimeout(resolve, 5));
 
+/** An article being filled from a render the test hands out itself. */
+function fillingFromArriving() {
+  const source = arriving();
+  const article = document.createElement('article');
+  const filled = insertInSlices(article, source.render, {
+    prepare: fragment,
+    isCurrent: () => true,
+  });
+  return { source, article, filled };
+}
+
 describe('slice insertion', () => {
   it('shows each group as it arrives, in order, and ends with the whole document', async () => {
-    const source = arriving();
-    const article = document.createElement('article');
-    const filled = insertInSlices(article, source.render, {
-      prepare: fragment,
-      isCurrent: () => true,
-    });
+    const { source, article, filled } = fillingFromArriving();
     source.add('<p>one</p>\n');
     await tick();
     expect(article.innerHTML).toBe('<p>one</p>\n');
@@ -83,12 +89,7 @@ describe('slice insertion', () => {
   });
 
   it('takes out what went in when the render starts again, then fills from the start', async () => {
-    const source = arriving();
-    const article = document.createElement('article');
-    const filled = insertInSlices(article, source.render, {
-      prepare: fragment,
-      isCurrent: () => true,
-    });
+    const { source, article, filled } = fillingFromArriving();
     source.add('<p>early guess</p>');
     await tick();
     expect(article.innerHTML).toBe('<p>early guess</p>');
