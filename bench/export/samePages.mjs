@@ -2,6 +2,7 @@
 // in Chromium from two builds of the page, and every page image compared byte for byte. The
 // PDF files themselves differ in their creation time, so the pages are compared, not the files.
 //   SKVO_DIST_BEFORE=<old ui-dist> SKVO_DIST=<new ui-dist> node bench/export/samePages.mjs
+// ONLY=<part of a label> limits the run to the documents whose label holds it.
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
@@ -20,6 +21,8 @@ const longTable = () =>
 const DOCUMENTS = [
   { label: 'prose, 100 KB', markdown: proseDocument(100 * 1024) },
   { label: 'prose, 400 KB', markdown: proseDocument(400 * 1024) },
+  // Taller than 262 144 px of layout, where the browser's positions start to be rounded.
+  { label: 'prose, 640 KB', markdown: proseDocument(640 * 1024) },
   {
     label: 'formulas, diagrams and a long table, 100 KB',
     markdown: `${figureDocument(100 * 1024, 20, 5)}\n\n${longTable()}\n`,
@@ -68,7 +71,8 @@ async function pageImages(file, into) {
 const before = resolve(process.env.SKVO_DIST_BEFORE ?? '');
 const after = resolve(process.env.SKVO_DIST ?? 'build/ui-dist');
 let allSame = true;
-for (const { label, markdown } of DOCUMENTS) {
+const only = process.env.ONLY ?? '';
+for (const { label, markdown } of DOCUMENTS.filter((item) => item.label.includes(only))) {
   const results = [];
   for (const dir of [before, after]) {
     const into = await mkdtemp(join(tmpdir(), 'skvo-same-pages-'));

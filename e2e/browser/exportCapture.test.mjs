@@ -1,7 +1,7 @@
 // The capture steps in Chromium under the host's policy: picture sizes, blank captures, and
 // that no off-screen container outlives its operation.
 import assert from 'node:assert/strict';
-import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { copyFile, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -29,9 +29,22 @@ before(async () => {
     define: { 'process.env.NODE_ENV': '"production"' },
     logLevel: 'warning',
   });
+  // A web font from a linked sheet, as the formulas get theirs.
+  await copyFile(
+    fileURLToPath(
+      new URL('../../ui/node_modules/katex/dist/fonts/KaTeX_Main-Regular.woff2', import.meta.url),
+    ),
+    join(dir, 'face.woff2'),
+  );
+  await writeFile(
+    join(dir, 'face.css'),
+    "@font-face { font-family: TestFace; src: url('face.woff2') format('woff2'); }\n" +
+      '.face { font: 40px TestFace, monospace; }\n',
+  );
   await writeFile(
     join(dir, 'index.html'),
     '<!doctype html><html><head><meta charset="utf-8"><title>capture</title>' +
+      '<link rel="stylesheet" href="/face.css">' +
       '<script type="module" src="/exportCapturePage.js"></script></head><body></body></html>',
   );
   opened = await openBuiltPage({ dir });
@@ -73,6 +86,19 @@ describe('PDF capture', () => {
   it('measures page ends on the layout it paints: copy buttons hidden in both', async () => {
     const { measured, painted } = await call('measuredAgainstPainted');
     assert.ok(Math.abs(measured - painted) < 0.5, JSON.stringify({ measured, painted }));
+  });
+
+  it('lays the copy out in the web fonts the page shows', async () => {
+    const { page, copy } = await call('webFontWidths');
+    assert.equal(copy, page);
+  });
+
+  it('narrows a slice far down a long layout without moving a pixel', async () => {
+    const { placed, tops, same } = await call('farSliceNarrowed');
+    // Read to the layout's 1/64 px: rounded readings put the blocks 1/64 px off unseen.
+    assert.deepEqual(tops, [300000, 300020.046875, 300040.09375]);
+    assert.ok(placed, 'the kept blocks stand where they stood');
+    assert.ok(same, 'the narrowed capture paints what the full one paints');
   });
 
   it('fails on a blank slice and removes its containers', async () => {

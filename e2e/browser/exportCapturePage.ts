@@ -1,6 +1,7 @@
 // A page exposing the capture and PDF steps directly, for the capture tests in Chromium.
 import { captureElement, elementToPng } from '../../ui/src/export/capture';
 import { layoutColumn, renderPdf } from '../../ui/src/export/pdfExport';
+import { BlockPlaces, SkippedBlocks } from '../../ui/src/export/sliceNarrowing';
 
 declare global {
   interface Window {
@@ -10,6 +11,8 @@ declare global {
       blankPdf(): Promise<string>;
       leftovers(): number;
       measuredAgainstPainted(): Promise<{ measured: number; painted: number }>;
+      farSliceNarrowed(): Promise<{ placed: boolean; tops: number[]; same: boolean }>;
+      webFontWidths(): Promise<{ page: number; copy: number }>;
     };
   }
 }
@@ -75,8 +78,75 @@ async function measuredAgainstPainted() {
   }
 }
 
+/** The red, green, blue and alpha of every pixel of `canvas`. */
+function pixels(canvas: HTMLCanvasElement): Uint8ClampedArray {
+  return canvas.getContext('2d')!.getImageData(0, 0, canvas.width, canvas.height).data;
+}
+
+/**
+ * A slice 300 000 px down an article whose blocks stand at odd 1/64 px, where the browser's
+ * positions are rounded to 1/32 px: answers whether the capture narrowed to the blocks around
+ * it kept them in place, where the blocks were read to stand, and whether it painted the
+ * same pixels as a capture of the whole column.
+ */
+async function farSliceNarrowed() {
+  // The viewer's styles size every box border-box, spacers included.
+  const sizing = document.createElement('style');
+  sizing.textContent = '*, *::before, *::after { box-sizing: border-box; }';
+  document.head.append(sizing);
+  const article = document.createElement('article');
+  const paragraph = (i: number) =>
+    `<p style="font:15px sans-serif;line-height:17.03125px;margin:0 0 3.015625px">` +
+    `Paragraph ${i}: <em>slanted</em> and plain words</p>`;
+  article.innerHTML =
+    '<div style="height:300000px"></div>' +
+    Array.from({ length: 400 }, (_, i) => paragraph(i)).join('');
+  document.body.append(article);
+  const column = layoutColumn(article, 700);
+  try {
+    const places = new BlockPlaces(column);
+    const y = 300000 + 40 * (17.03125 + 3.015625);
+    const options = { x: 0, y, width: 700, height: 600, scale: 1, windowWidth: 740 };
+    const skipped = new SkippedBlocks(column, places.span(y, 600)!, places);
+    const narrowed = await captureElement(column, options, skipped);
+    const full = await captureElement(column, options);
+    const a = pixels(narrowed);
+    const b = pixels(full);
+    const same = a.length === b.length && a.every((value, i) => value === b[i]);
+    return { placed: skipped.placed, tops: places.tops.slice(1, 4), same };
+  } finally {
+    column.remove();
+    article.remove();
+    sizing.remove();
+  }
+}
+
+/** The width of a line in the linked sheet's web font, on the page and in the capture's copy. */
+async function webFontWidths() {
+  const block = document.createElement('div');
+  block.innerHTML = '<span class="face">mmmm iiii WWWW</span>';
+  document.body.append(block);
+  try {
+    await document.fonts.load('40px TestFace');
+    const width = (root: ParentNode) => root.querySelector('.face')!.getBoundingClientRect().width;
+    const page = width(block);
+    let copy = Number.NaN;
+    const canvas = await captureElement(
+      block,
+      { scale: 1 },
+      { prepareCopy: (c) => (copy = width(c)) },
+    );
+    canvas.width = 0;
+    return { page, copy };
+  } finally {
+    block.remove();
+  }
+}
+
 window.skvoCapture = {
   measuredAgainstPainted,
+  webFontWidths,
+  farSliceNarrowed,
   async diagramSize(width, height) {
     const block = diagram(width, height);
     try {

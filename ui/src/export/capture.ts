@@ -42,6 +42,19 @@ function inlineStylesheets(clone: Document, source: Document): void {
   }
 }
 
+/**
+ * The capture waits for the copy's fonts before it calls back, but the copy gets its rules
+ * (and with them the formulas' web fonts) only in that call, so the fonts were never asked
+ * for: the copy was laid out and measured with fallback fonts while the canvas drew the real
+ * glyphs, wider math pushed words onto another line, and the page ends measured on the page
+ * no longer matched the pictures. A layout asks for the fonts the copy's text uses; the copy
+ * is measured once they are in.
+ */
+async function webFontsIn(clone: Document, copy: HTMLElement): Promise<void> {
+  copy.getBoundingClientRect();
+  await clone.fonts?.ready;
+}
+
 /** How a caller narrows one capture to the part of `element` it needs. */
 export interface CaptureNarrowing {
   /** Elements left out of the capture's copy altogether (never copied, laid out or painted). */
@@ -60,10 +73,11 @@ export function captureElement(
     backgroundColor: '#ffffff',
     logging: false,
     useCORS: true,
-    onclone: (clone, copy) => {
+    onclone: async (clone, copy) => {
       inlineStylesheets(clone, element.ownerDocument);
       clone.documentElement.removeAttribute('data-theme');
       hideCopyButtons(clone);
+      await webFontsIn(clone, copy);
       prepareCopy?.(copy);
     },
     // Only the captured element is painted; the rest of the page (the live article above all)

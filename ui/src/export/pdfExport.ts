@@ -23,7 +23,7 @@ import {
   type SliceCopy,
 } from './pdfLayout';
 import { saveBinaryFile } from './save';
-import { type BlockPlaces, narrowFullCopy, SkippedBlocks } from './sliceNarrowing';
+import { BlockPlaces, narrowFullCopy, SkippedBlocks } from './sliceNarrowing';
 
 const KEEP_TOGETHER_CLASSES = ['math-block', 'katex-display', 'mermaid-block', 'table-wrap'];
 const KEEP_TOGETHER_TAGS = new Set(['TABLE', 'PRE', 'IMG', 'FIGURE']);
@@ -81,8 +81,11 @@ function measure(column: HTMLElement, pageHeight: number) {
 class SliceCapture {
   private readonly tops: number[];
   private readonly slices: (HTMLCanvasElement | undefined)[] = [];
-  /** Where the blocks stand in the capture's copy, from the first full copy made. */
-  private places: BlockPlaces | undefined;
+  /**
+   * Where the blocks stand: read on the column itself, which is laid out as the capture's copy
+   * is, and taken from a full copy instead once a capture has shown otherwise.
+   */
+  private places: BlockPlaces;
 
   constructor(
     private readonly column: HTMLElement,
@@ -90,6 +93,7 @@ class SliceCapture {
     private readonly total: number,
   ) {
     this.tops = sliceTops(total);
+    this.places = new BlockPlaces(column);
   }
 
   get count(): number {
@@ -109,9 +113,10 @@ class SliceCapture {
   }
 
   /**
-   * One slice. The blocks far from it are left out before the capture copies the column;
-   * when the copy's kept blocks cannot be put back in place that way, the slice is captured
-   * again from a full copy, narrowed on the copy's own layout (or not at all).
+   * One slice. The blocks far from it are left out before the capture copies the column; a
+   * copy of a whole long document would hold the window for a minute or more. When the
+   * copy's kept blocks cannot be put back in place that way, the slice is captured again from
+   * a full copy, narrowed on the copy's own layout (or not at all).
    */
   private async capture(y: number, height: number): Promise<HTMLCanvasElement> {
     const options = {
@@ -123,8 +128,8 @@ class SliceCapture {
       windowWidth: this.width + WINDOW_MARGIN,
       windowHeight: CAPTURE_WINDOW_HEIGHT,
     };
-    const span = this.places?.span(y, height);
-    if (this.places && span) {
+    const span = this.places.span(y, height);
+    if (span) {
       const skipped = new SkippedBlocks(this.column, span, this.places);
       const slice = await captureElement(this.column, options, skipped);
       if (skipped.placed) return slice;
@@ -133,8 +138,7 @@ class SliceCapture {
     }
     return captureElement(this.column, options, {
       prepareCopy: (copy) => {
-        const places = narrowFullCopy(copy, y, height);
-        this.places ??= places;
+        this.places = narrowFullCopy(copy, y, height);
       },
     });
   }

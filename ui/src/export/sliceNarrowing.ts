@@ -8,7 +8,15 @@
 /** Room kept around a slice, so what a block paints beyond its box still reaches the slice. */
 const SLICE_GUARD = 400;
 /** How far, in CSS px, a kept block may sit from where it stood in the full layout. */
-const PLACE_TOLERANCE = 0.01;
+const PLACE_TOLERANCE = 0.001;
+/**
+ * Positions the browser hands out, and lengths it takes from CSS, pass through 32-bit floats:
+ * past 262 144 px they round to 1/32 px and coarser, while the layout places boxes to 1/64 px.
+ * A block read or placed that far down may then be 1/64 px off unseen, and the capture paints
+ * it there. Readings are therefore taken within this distance of the origin, and spacers are
+ * whole px plus a fraction.
+ */
+const EXACT_READING_LIMIT = 131072;
 
 /** The blocks first..last (indexes among the article's children) that a slice keeps. */
 export interface KeptSpan {
@@ -20,10 +28,49 @@ function articleOf(column: HTMLElement): HTMLElement {
   return column.firstElementChild as HTMLElement;
 }
 
-function boxIn(column: HTMLElement, block: Element): { top: number; bottom: number } {
-  const origin = column.getBoundingClientRect().top;
-  const box = block.getBoundingClientRect();
-  return { top: box.top - origin, bottom: box.bottom - origin };
+/**
+ * Reads where boxes stand in a column to the layout's 1/64 px: the column is moved up, a whole
+ * number of px at a time, so that the box read stands near the top of the view.
+ */
+export class ExactRuler {
+  private shift = 0;
+  private readonly top: string;
+
+  constructor(private readonly column: HTMLElement) {
+    this.top = column.style.top;
+  }
+
+  /**
+   * Top and bottom of `element`, from the column's top. The top is exact; so is the bottom
+   * unless the element itself is taller than the reading limit (only the article is: its
+   * height serves to give a narrowed copy its full length, white below the last block).
+   */
+  box(element: Element): { top: number; bottom: number } {
+    let box = element.getBoundingClientRect();
+    if (Math.abs(box.top) > EXACT_READING_LIMIT) {
+      this.shift += Math.floor(box.top);
+      this.column.style.top = `${-this.shift}px`;
+      box = element.getBoundingClientRect();
+    }
+    const origin = this.column.getBoundingClientRect().top;
+    return { top: box.top - origin, bottom: box.bottom - origin };
+  }
+
+  /** Puts the column back where it stood. */
+  release(): void {
+    if (this.shift !== 0) this.column.style.top = this.top;
+    this.shift = 0;
+  }
+}
+
+/** Runs `read` with a ruler on `column`, which then stands where it stood before. */
+function measuring<T>(column: HTMLElement, read: (ruler: ExactRuler) => T): T {
+  const ruler = new ExactRuler(column);
+  try {
+    return read(ruler);
+  } finally {
+    ruler.release();
+  }
 }
 
 /** Where the article's blocks stand in a column holding it, measured once. */
@@ -34,12 +81,15 @@ export class BlockPlaces {
 
   constructor(column: HTMLElement) {
     const article = articleOf(column);
-    for (const block of Array.from(article.children)) {
-      const box = boxIn(column, block);
-      this.tops.push(box.top);
-      this.bottoms.push(box.bottom);
-    }
-    this.articleHeight = article.getBoundingClientRect().height;
+    this.articleHeight = measuring(column, (ruler) => {
+      for (const block of Array.from(article.children)) {
+        const box = ruler.box(block);
+        this.tops.push(box.top);
+        this.bottoms.push(box.bottom);
+      }
+      const box = ruler.box(article);
+      return box.bottom - box.top;
+    });
   }
 
   /** The blocks a slice from `top`, `height` px tall needs; null when it needs them all. */
@@ -56,21 +106,29 @@ export class BlockPlaces {
 
 function spacer(owner: Document): HTMLDivElement {
   const element = owner.createElement('div');
-  element.style.cssText = 'display:block;margin:0;padding:0;border:0;height:1px';
+  element.style.cssText =
+    'display:block;box-sizing:content-box;margin:0;padding:0;border:0;height:1px';
   return element;
 }
 
+/** Makes `spacer` `length` px tall exactly: a long CSS length alone would be rounded. */
+function setLength(spacer: HTMLElement, length: number): void {
+  const whole = Math.floor(length);
+  spacer.style.height = `${whole}px`;
+  spacer.style.paddingTop = `${length - whole}px`;
+}
+
 /** Grows `lead` until `block` stands at `target`; false when it cannot be put there. */
-function placeFirst(column: HTMLElement, lead: HTMLElement, block: Element, target: number) {
+function placeFirst(ruler: ExactRuler, lead: HTMLElement, block: Element, target: number) {
   let leadHeight = 1;
   for (let attempt = 0; attempt < 3; attempt += 1) {
-    const off = target - boxIn(column, block).top;
+    const off = target - ruler.box(block).top;
     if (Math.abs(off) <= PLACE_TOLERANCE) return true;
     leadHeight += off;
     if (leadHeight <= 0) return false;
-    lead.style.height = `${leadHeight}px`;
+    setLength(lead, leadHeight);
   }
-  return Math.abs(target - boxIn(column, block).top) <= PLACE_TOLERANCE;
+  return Math.abs(target - ruler.box(block).top) <= PLACE_TOLERANCE;
 }
 
 /**
@@ -90,14 +148,17 @@ export function arrangeKept(
   const lead = spacer(owner);
   const tail = spacer(owner);
   article.replaceChildren(...(span.first > 0 ? [lead] : []), ...kept, tail);
-  if (span.first > 0 && !placeFirst(column, lead, kept[0], places.tops[span.first])) return false;
-  tail.style.height = '0px';
-  const shortBy = places.articleHeight - article.getBoundingClientRect().height;
-  tail.style.height = `${Math.max(0, shortBy)}px`;
-  return kept.every(
-    (block, i) =>
-      Math.abs(boxIn(column, block).top - places.tops[span.first + i]) <= PLACE_TOLERANCE,
-  );
+  return measuring(column, (ruler) => {
+    if (span.first > 0 && !placeFirst(ruler, lead, kept[0], places.tops[span.first])) {
+      return false;
+    }
+    setLength(tail, 0);
+    const box = ruler.box(article);
+    setLength(tail, Math.max(0, places.articleHeight - (box.bottom - box.top)));
+    return kept.every(
+      (block, i) => Math.abs(ruler.box(block).top - places.tops[span.first + i]) <= PLACE_TOLERANCE,
+    );
+  });
 }
 
 /**
