@@ -99,6 +99,13 @@ describe('window shell operations', () => {
       { ok: true, value: null },
     );
     assert.deepEqual(readFileSync(target), bytes);
+    // A long file comes in pieces and lands whole with the last.
+    const piece = (part, more) =>
+      app.invoke('fs_write_file', { path: target, base64: part.toString('base64'), more });
+    assert.deepEqual(await piece(bytes, true), { ok: true, value: null });
+    assert.deepEqual(readFileSync(target), bytes);
+    assert.deepEqual(await piece(Buffer.from('tail'), false), { ok: true, value: null });
+    assert.deepEqual(readFileSync(target), Buffer.concat([bytes, Buffer.from('tail')]));
 
     const refused = await app.invoke('fs_write_file', { path: other, base64: 'eA==' });
     assert.equal(refused.ok, false);

@@ -30,6 +30,14 @@ std::optional<std::string> stringArgument(const nlohmann::json& args, std::strin
   return found->get<std::string>();
 }
 
+std::optional<bool> flagArgument(const nlohmann::json& args, std::string_view key) {
+  if (!args.is_object()) return false;
+  const auto found = args.find(key);
+  if (found == args.end()) return false;
+  if (!found->is_boolean()) return std::nullopt;
+  return found->get<bool>();
+}
+
 std::optional<std::vector<FileFilter>> filtersArgument(const nlohmann::json& args,
                                                        std::string_view key) {
   if (!args.is_object()) return std::nullopt;

@@ -63,6 +63,10 @@ struct CallResult {
 [[nodiscard]] std::optional<std::string> stringArgument(const nlohmann::json& args,
                                                         std::string_view key);
 
+// An optional boolean argument: false when it is missing, nothing when it has
+// another type.
+[[nodiscard]] std::optional<bool> flagArgument(const nlohmann::json& args, std::string_view key);
+
 // One filter of a native file dialog: a name and extensions without a dot.
 struct FileFilter {
   std::string name;

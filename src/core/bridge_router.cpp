@@ -17,6 +17,7 @@ namespace {
 struct ShellCall {
   ShellOperations& shell;
   WriteScope& writes;
+  WritePieces& pieces;
   std::string_view name;
 };
 
@@ -84,14 +85,15 @@ void chooseFileToSave(ShellCall& call, const nlohmann::json& args, const Reply& 
   call.shell.chooseFileToSave(*defaultPath, std::move(answer));
 }
 
+std::string writeRefusalText(const ShellCall& call, const std::string& path) {
+  return std::string(call.name) + ": writing to " + path +
+         " is not allowed; only a file chosen in the save dialog may be written";
+}
+
 void writeGrantedFile(ShellCall& call, const std::string& path, std::string_view bytes,
                       const Reply& reply) {
   const auto target = call.writes.permitted(path);
-  if (!target) {
-    return (*reply)(CallResult::error(std::string(call.name) + ": writing to " + path +
-                                      " is not allowed; only a file chosen in the save dialog "
-                                      "may be written"));
-  }
+  if (!target) return (*reply)(CallResult::error(writeRefusalText(call, path)));
   if (const auto failure = call.shell.writeFile(*target, bytes)) {
     return (*reply)(
         CallResult::error(std::string(call.name) + ": could not write " + path + ": " + *failure));
@@ -99,17 +101,28 @@ void writeGrantedFile(ShellCall& call, const std::string& path, std::string_view
   (*reply)(CallResult::value("null"));
 }
 
+// With `more: true` the bytes are a piece with more to follow (see WritePieces);
+// the call without it writes what was gathered for the path and its own bytes.
 void writeBytes(ShellCall& call, const nlohmann::json& args, const Reply& reply) {
   const auto path = stringArgument(args, "path");
   if (!path) return (*reply)(CallResult::error(argumentErrorText(call.name, "path")));
   const auto encoded = stringArgument(args, "base64");
   if (!encoded) return (*reply)(CallResult::error(argumentErrorText(call.name, "base64")));
+  const auto more = flagArgument(args, "more");
+  if (!more) return (*reply)(CallResult::error(argumentErrorText(call.name, "more", "boolean")));
+  const auto target = call.writes.permitted(*path);
   const auto bytes = base64Decode(*encoded);
   if (!bytes) {
+    if (target) call.pieces.drop(*target);
     return (*reply)(
         CallResult::error(std::string(call.name) + ": the base64 argument is not valid base64"));
   }
-  writeGrantedFile(call, *path, *bytes, reply);
+  if (!target) return (*reply)(CallResult::error(writeRefusalText(call, *path)));
+  if (*more) {
+    call.pieces.add(*target, *bytes);
+    return (*reply)(CallResult::value("null"));
+  }
+  writeGrantedFile(call, *path, call.pieces.finish(*target, *bytes), reply);
 }
 
 void writeText(ShellCall& call, const nlohmann::json& args, const Reply& reply) {
@@ -228,7 +241,7 @@ void BridgeRouter::route(std::string_view window, std::string_view name, const n
       return;
     }
   }
-  ShellCall call{shell_, writes_, found->name};
+  ShellCall call{shell_, writes_, pieces_, found->name};
   found->operation(call, args, std::make_shared<OnceReply>(std::move(send)));
 }
 

@@ -10,6 +10,7 @@
 #include "core/bridge_contract.h"
 #include "core/command_dispatcher.h"
 #include "core/shell_operations.h"
+#include "core/write_pieces.h"
 #include "core/write_scope.h"
 
 namespace skvo::core {
@@ -54,6 +55,7 @@ class BridgeRouter {
   CommandContext commands_;
   ShellOperations& shell_;
   WriteScope writes_;
+  WritePieces pieces_;
   PermissionCheck permission_;
 };
 

@@ -123,6 +123,9 @@ TEST_F(RouterTest, ShellOperationArgumentsAreCheckedBeforeThePlatformIsAsked) {
       {"fs_write_file",
        {{"path", "/x"}, {"base64", "!!"}},
        "fs_write_file: the base64 argument is not valid base64"},
+      {"fs_write_file",
+       {{"path", "/x"}, {"base64", ""}, {"more", "yes"}},
+       argumentErrorText("fs_write_file", "more", "boolean")},
       {"fs_write_text_file", {{"text", "x"}}, argumentErrorText("fs_write_text_file", "path")},
       {"window_set_title", nullptr, argumentErrorText("window_set_title", "title")},
       {"opener_open_url", {{"url", "ftp://x"}}, "opener_open_url: not allowed to open ftp://x"},
@@ -192,6 +195,36 @@ TEST_F(RouterTest, OnlyAFileChosenInTheSaveDialogIsWritten) {
   EXPECT_EQ(call("fs_write_text_file", {{"path", chosen}, {"text", "x"}}),
             (std::vector{error("fs_write_text_file: could not write " + chosen +
                                ": No space left on device")}));
+}
+
+TEST_F(RouterTest, AFileSentInPiecesIsWrittenWholeWithTheLastPiece) {
+  const std::string chosen = dir / "export.pdf";
+  const std::string other = dir / "other.pdf";
+  const auto piece = [&](const std::string& path, const std::string& bytes, bool more) {
+    nlohmann::json args{{"path", path}, {"base64", base64Encode(bytes)}};
+    if (more) args["more"] = true;
+    return call("fs_write_file", args);
+  };
+  EXPECT_EQ(piece(other, "x", true),
+            (std::vector{error("fs_write_file: writing to " + other +
+                               " is not allowed; only a file chosen in the save dialog may be "
+                               "written")}));
+  call("dialog_save", {{"defaultPath", "export.pdf"}});
+  shell.pathAnswer(chosen);
+  test::writeBytes(chosen, "old");
+
+  EXPECT_EQ(piece(chosen, std::string("%PDF\x00", 5), true), (std::vector{ok("null")}));
+  EXPECT_EQ(piece(chosen, "middle", true), (std::vector{ok("null")}));
+  EXPECT_EQ(readFile(chosen), "old") << "nothing is written before the last piece";
+  EXPECT_EQ(piece(chosen, "end", false), (std::vector{ok("null")}));
+  EXPECT_EQ(readFile(chosen), std::string("%PDF\x00middleend", 14));
+
+  // The next file starts afresh; a spoilt piece drops what was gathered.
+  EXPECT_EQ(piece(chosen, "lost", true), (std::vector{ok("null")}));
+  EXPECT_EQ(call("fs_write_file", {{"path", chosen}, {"base64", "!!"}, {"more", true}}),
+            (std::vector{error("fs_write_file: the base64 argument is not valid base64")}));
+  EXPECT_EQ(piece(chosen, "fresh", false), (std::vector{ok("null")}));
+  EXPECT_EQ(readFile(chosen), "fresh");
 }
 
 TEST_F(RouterTest, ThePermissionCheckGuardsShellOperationsOnly) {

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { DOWNLOAD_URL_LIFETIME_MS, saveBinaryFile, saveTextFile } from './save';
+import { DOWNLOAD_URL_LIFETIME_MS, saveBinaryFile, saveTextFile, WRITE_PIECE_BYTES } from './save';
 
 // The bridge stands in for the desktop shell here; the real shell is exercised by the
 // desktop export tests.
@@ -70,6 +70,19 @@ describe('saving an export', () => {
       ['fs_write_file', { path: '/tmp/out/notes.pdf', base64: 'AAH+/w==' }],
     ]);
     expect(downloads).toEqual([]);
+  });
+
+  it('hands a long file to the shell in pieces, the last without `more`', async () => {
+    const calls = installShell(async (command) =>
+      command === 'dialog_save' ? '/tmp/out/long.pdf' : null,
+    );
+    const bytes = new Uint8Array(2 * WRITE_PIECE_BYTES + 3).map((_, i) => i % 251);
+    expect(await saveBinaryFile('long.pdf', bytes)).toBe(true);
+    const writes = calls.slice(1).map(([, args]) => args);
+    expect(writes.map(({ more }) => more)).toEqual([true, true, undefined]);
+    const written = writes.map(({ base64 }) => Buffer.from(base64 as string, 'base64'));
+    expect(written.map((piece) => piece.length)).toEqual([WRITE_PIECE_BYTES, WRITE_PIECE_BYTES, 3]);
+    expect(Buffer.concat(written).equals(Buffer.from(bytes))).toBe(true);
   });
 
   it('answers false and leaves everything alone when the dialog is cancelled', async () => {

@@ -32,6 +32,26 @@ export async function bytesToBase64(bytes: Uint8Array): Promise<string> {
   return dataUrl.slice(dataUrl.indexOf(',') + 1);
 }
 
+/**
+ * The most bytes one binary write hands the shell. A PDF of a long document runs to hundreds
+ * of MB; as one base64 message it held the window for many seconds (the web view copies it,
+ * the shell parses and decodes it at once), in pieces each step is short.
+ */
+export const WRITE_PIECE_BYTES = 4 * 1024 * 1024;
+
+/** Writes `bytes` to the chosen `path` through the shell, a piece at a time. */
+async function writeInPieces(path: string, bytes: Uint8Array): Promise<void> {
+  for (let start = 0; ; start += WRITE_PIECE_BYTES) {
+    const end = Math.min(bytes.length, start + WRITE_PIECE_BYTES);
+    const base64 = await bytesToBase64(bytes.subarray(start, end));
+    if (end === bytes.length) {
+      await hostCall('fs_write_file', { path, base64 });
+      return;
+    }
+    await hostCall('fs_write_file', { path, base64, more: true });
+  }
+}
+
 type Outcome = { kind: 'saved' } | { kind: 'cancelled' } | { kind: 'refused'; error: unknown };
 
 async function saveThroughShell(name: string, write: (path: string) => Promise<unknown>) {
@@ -76,7 +96,7 @@ async function save(
 export function saveBinaryFile(name: string, bytes: Uint8Array): Promise<boolean> {
   return save(
     name,
-    async (path) => hostCall('fs_write_file', { path, base64: await bytesToBase64(bytes) }),
+    (path) => writeInPieces(path, bytes),
     () => new Blob([bytes as BlobPart]),
   );
 }

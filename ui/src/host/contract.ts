@@ -50,8 +50,11 @@ export interface HostCalls {
   dialog_open: { args: { filters: DialogFilter[] }; answer: string | null };
   /** Native save dialog proposing `defaultPath`: the chosen path, or null when cancelled. */
   dialog_save: { args: { defaultPath: string }; answer: string | null };
-  /** Writes bytes (base64 text) to a path the save dialog answered in this run. */
-  fs_write_file: { args: { path: string; base64: string }; answer: null };
+  /**
+   * Writes bytes (base64 text) to a path the save dialog answered in this run; with `more`
+   * they are a piece, kept until the call without it writes the whole file.
+   */
+  fs_write_file: { args: { path: string; base64: string; more?: boolean }; answer: null };
   /** Writes text as UTF-8 to a path the save dialog answered in this run. */
   fs_write_text_file: { args: { path: string; text: string }; answer: null };
   /** Sets the native title of the page's own window. */
