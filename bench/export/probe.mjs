@@ -94,6 +94,25 @@ return {
 
 const sum = (list) => list.reduce((total, entry) => total + (entry.end - entry.start), 0);
 
+/** When the longest stall began (s from the click) and which recorded steps it overlapped. */
+function whereBlock(blocks, events, captures) {
+  const block = blocks.reduce(
+    (longest, next) =>
+      !longest || next.end - next.start > longest.end - longest.start ? next : longest,
+    null,
+  );
+  if (!block) return '';
+  const overlaps = (event) => event.start < block.end && event.end > block.start;
+  const steps = events
+    .filter(overlaps)
+    .map((event) =>
+      event.kind === 'capture'
+        ? `capture ${captures.indexOf(event) + 1}/${captures.length}`
+        : event.kind,
+    );
+  return `at ${(block.start / 1000).toFixed(1)} s, during ${[...new Set(steps)].join(', ') || 'no recorded step'}`;
+}
+
 /**
  * The phases of one export from the probe's record; `doneAt` is when the file was complete
  * (ms from the click, as the bench saw it).
@@ -134,6 +153,11 @@ export function phases(record, doneAt) {
       (longest, block) => Math.max(longest, block.end - block.start),
       0,
     ),
+    longestCaptureMs: captures.reduce(
+      (longest, capture) => Math.max(longest, capture.end - capture.start),
+      0,
+    ),
+    longestBlockWhere: whereBlock(blocks, events, captures),
     done: doneAt,
   };
 }

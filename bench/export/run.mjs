@@ -110,7 +110,10 @@ for (const item of CASES) {
       `base64 ${m('base64Ms').toFixed(0)}`,
       `after base64 to file ${m('writeMs').toFixed(0)}`,
       `longest stall ${m('longestBlockMs').toFixed(0)}`,
+      `longest capture ${m('longestCaptureMs').toFixed(0)}`,
     ];
+    // Where each run's longest stall fell.
+    line.push(...row.runs.map((run) => `stall ${run.phases.longestBlockWhere}`));
     console.log(`${item.label} — ${row.engine}\n  ${line.join(', ')}`);
   }
 }

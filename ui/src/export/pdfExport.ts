@@ -73,6 +73,15 @@ function measure(column: HTMLElement, pageHeight: number) {
 }
 
 /**
+ * Frees a canvas's pixels now. Left to the collector, the canvases of a long document piled
+ * up by the hundred and went in one pause of many seconds.
+ */
+function release(canvas: HTMLCanvasElement): void {
+  canvas.width = 0;
+  canvas.height = 0;
+}
+
+/**
  * The column's slices, captured in order as the pages need them. A page is assembled from
  * at most two slices and the pages go down the document, so a slice above the current page
  * is released at once: memory stays at two slices however long the document is, where
@@ -133,8 +142,7 @@ class SliceCapture {
       const skipped = new SkippedBlocks(this.column, span, this.places);
       const slice = await captureElement(this.column, options, skipped);
       if (skipped.placed) return slice;
-      slice.width = 0;
-      slice.height = 0;
+      release(slice);
     }
     return captureElement(this.column, options, {
       prepareCopy: (copy) => {
@@ -154,8 +162,7 @@ class SliceCapture {
     for (let i = 0; i < index; i += 1) {
       const slice = this.slices[i];
       if (!slice) continue;
-      slice.width = 0;
-      slice.height = 0;
+      release(slice);
       this.slices[i] = undefined;
     }
   }
@@ -209,7 +216,9 @@ export async function renderPdf(article: HTMLElement): Promise<Uint8Array> {
       const copies = pageCopies(page, slices.count);
       const lowest = copies.at(-1)?.slice ?? 0;
       await slices.captureThrough(lowest);
-      const image = await jpegBytes(pageCanvas(page, copies, slices, width));
+      const canvas = pageCanvas(page, copies, slices, width);
+      const image = await jpegBytes(canvas);
+      release(canvas);
       slices.releaseAbove(lowest);
       const shownHeight = (height * PAGE_IMAGE_WIDTH) / width;
       pdf.addImage(image, 'JPEG', PAGE_IMAGE_X, PAGE_IMAGE_Y, PAGE_IMAGE_WIDTH, shownHeight);
