@@ -32,7 +32,7 @@ function articleOf(column: HTMLElement): HTMLElement {
  * Reads where boxes stand in a column to the layout's 1/64 px: the column is moved up, a whole
  * number of px at a time, so that the box read stands near the top of the view.
  */
-export class ExactRuler {
+class ExactRuler {
   private shift = 0;
   private readonly top: string;
 
@@ -181,10 +181,9 @@ export function narrowFullCopy(copy: HTMLElement, top: number, height: number): 
 /**
  * The narrowing done before the copy is made: the capture is told to leave out every block
  * outside the span, so it never copies them, and its copy of the column is then arranged
- * against the places an earlier full copy measured: the copy's layout is the one painted,
- * and the page's own layout of the column need not match it to the fraction of a pixel.
- * `placed` tells afterwards whether that worked; when it did not, the caller captures again
- * from a full copy.
+ * against `places` (read on the column, or on an earlier full copy). `placed` tells
+ * afterwards whether every kept block stands there; when one does not, the caller captures
+ * again from a full copy.
  */
 export class SkippedBlocks {
   private readonly kept: Set<Element>;
