@@ -77,9 +77,14 @@ void chooseFileToSave(ShellCall& call, const nlohmann::json& args, const Reply& 
     return (*reply)(CallResult::error(argumentErrorText(call.name, "defaultPath")));
   }
   WriteScope& writes = call.writes;
-  // Granted before the page learns the path, so its write can follow at once.
-  auto answer = [reply, &writes](const std::optional<std::string>& path) {
-    if (path) writes.grant(*path);
+  WritePieces& pieces = call.pieces;
+  // Granted before the page learns the path, so its write can follow at once. A new file
+  // starts from nothing: pieces an abandoned export left for the same path are dropped.
+  auto answer = [reply, &writes, &pieces](const std::optional<std::string>& path) {
+    if (path) {
+      writes.grant(*path);
+      if (const auto target = writes.permitted(*path)) pieces.drop(*target);
+    }
     (*reply)(CallResult::value(pathOrNull(path)));
   };
   call.shell.chooseFileToSave(*defaultPath, std::move(answer));
@@ -90,15 +95,21 @@ std::string writeRefusalText(const ShellCall& call, const std::string& path) {
          " is not allowed; only a file chosen in the save dialog may be written";
 }
 
-void writeGrantedFile(ShellCall& call, const std::string& path, std::string_view bytes,
-                      const Reply& reply) {
-  const auto target = call.writes.permitted(path);
-  if (!target) return (*reply)(CallResult::error(writeRefusalText(call, path)));
-  if (const auto failure = call.shell.writeFile(*target, bytes)) {
+// Writes to `target`, the granted canonical form of the page's `path`.
+void writeTarget(ShellCall& call, const std::string& target, const std::string& path,
+                 std::string_view bytes, const Reply& reply) {
+  if (const auto failure = call.shell.writeFile(target, bytes)) {
     return (*reply)(
         CallResult::error(std::string(call.name) + ": could not write " + path + ": " + *failure));
   }
   (*reply)(CallResult::value("null"));
+}
+
+void writeGrantedFile(ShellCall& call, const std::string& path, std::string_view bytes,
+                      const Reply& reply) {
+  const auto target = call.writes.permitted(path);
+  if (!target) return (*reply)(CallResult::error(writeRefusalText(call, path)));
+  writeTarget(call, *target, path, bytes, reply);
 }
 
 // With `more: true` the bytes are a piece with more to follow (see WritePieces);
@@ -122,7 +133,7 @@ void writeBytes(ShellCall& call, const nlohmann::json& args, const Reply& reply)
     call.pieces.add(*target, *bytes);
     return (*reply)(CallResult::value("null"));
   }
-  writeGrantedFile(call, *path, call.pieces.finish(*target, *bytes), reply);
+  writeTarget(call, *target, *path, call.pieces.finish(*target, *bytes), reply);
 }
 
 void writeText(ShellCall& call, const nlohmann::json& args, const Reply& reply) {

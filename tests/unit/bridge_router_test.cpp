@@ -225,6 +225,13 @@ TEST_F(RouterTest, AFileSentInPiecesIsWrittenWholeWithTheLastPiece) {
             (std::vector{error("fs_write_file: the base64 argument is not valid base64")}));
   EXPECT_EQ(piece(chosen, "fresh", false), (std::vector{ok("null")}));
   EXPECT_EQ(readFile(chosen), "fresh");
+
+  // An export abandoned halfway leaves nothing in the next file chosen under its name.
+  EXPECT_EQ(piece(chosen, "abandoned", true), (std::vector{ok("null")}));
+  call("dialog_save", {{"defaultPath", "export.pdf"}});
+  shell.pathAnswer(chosen);
+  EXPECT_EQ(piece(chosen, "next", false), (std::vector{ok("null")}));
+  EXPECT_EQ(readFile(chosen), "next");
 }
 
 TEST_F(RouterTest, ThePermissionCheckGuardsShellOperationsOnly) {
