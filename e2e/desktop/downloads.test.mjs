@@ -93,10 +93,13 @@ describe('downloads inside the window', () => {
     const { env } = homeWithDownloads(join(blocker, 'downloads'));
     app = await startSkvo({ env });
     await pageDownload(app, 'lost.txt', 'nowhere to go');
-    await waitFor(() => /download of blob:skvo:\/\/localhost\/\S+ failed: /.test(app.stderr), {
-      what: 'the failure on stderr',
-    });
-    assert.match(app.stderr, /the download folder .*a file\/downloads cannot be created/);
+    // stderr is unbuffered, so the line may arrive in pieces: wait for all of it.
+    const failure = /download of blob:skvo:\/\/localhost\/\S+ failed: (.*)\n/;
+    await waitFor(() => failure.test(app.stderr), { what: 'the failure on stderr' });
+    assert.match(
+      app.stderr.match(failure)[1],
+      /the download folder .*a file\/downloads cannot be created/,
+    );
     assert.equal(readFileSync(blocker, 'utf8'), 'not a folder');
   });
 });

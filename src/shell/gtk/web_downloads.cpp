@@ -41,7 +41,8 @@ std::string requestUri(WebKitDownload* download) {
 }
 
 void reportFailure(WebKitDownload* download, DownloadRecord& record, const std::string& reason) {
-  std::cerr << "[SKVO] download of " << requestUri(download) << " failed: " << reason << "\n";
+  // One write, so the line never reaches a reader of unbuffered stderr in pieces.
+  std::cerr << ("[SKVO] download of " + requestUri(download) + " failed: " + reason + "\n");
   record.reported = true;
 }
 
@@ -114,7 +115,7 @@ void downloadFailed(WebKitDownload* download, GError* error, gpointer data) {
 // Also emitted after a failure, which has already released the claim.
 void downloadFinished(WebKitDownload*, gpointer data) {
   auto& record = *static_cast<DownloadRecord*>(data);
-  if (!record.path.empty()) std::cerr << "[SKVO] download saved as " << record.path << "\n";
+  if (!record.path.empty()) std::cerr << ("[SKVO] download saved as " + record.path + "\n");
   record.release();
   record.path.clear();
 }
