@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
     return 101;
   }
   if (!load.config) {
-    std::cerr << "[SKVO] the generated configuration context failed during creation: "
-              << load.detail << "\n";
+    std::cerr << ("[SKVO] the generated configuration context failed during creation: " +
+                  load.detail + "\n");
     return 101;
   }
 

@@ -43,7 +43,7 @@ std::optional<core::PagePermissions> loadPagePermissions() {
   try {
     return core::parsePagePermissions(core::compiledPagePermissions());
   } catch (const std::exception& error) {
-    std::cerr << "[SKVO] page permission table unusable: " << error.what() << "\n";
+    std::cerr << (std::string("[SKVO] page permission table unusable: ") + error.what() + "\n");
     return std::nullopt;
   }
 }

@@ -115,7 +115,7 @@ void WindowStateKeeper::save() {
   noteGeometry();
   states_[label_] = state_;
   const std::string error = core::writeWindowStateFile(path_, states_);
-  if (!error.empty()) std::cerr << "[SKVO] window state not saved: " << error << "\n";
+  if (!error.empty()) std::cerr << ("[SKVO] window state not saved: " + error + "\n");
 }
 
 }  // namespace skvo::shell::gtk
