@@ -1,14 +1,10 @@
 #include "core/asset_resolver.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <optional>
+#include <variant>
 
 #include "core/base64.h"
+#include "core/file_reading.h"
 #include "core/lexical_path.h"
 #include "core/media_type.h"
 #include "core/text_utils.h"
@@ -32,32 +28,6 @@ bool isInside(const LexicalPath& resolved, const LexicalPath& directory) {
   const auto dirCount = static_cast<std::size_t>(directory.parts.end() - dirBegin);
   if (dirCount > resolved.parts.size()) return false;
   return std::equal(dirBegin, directory.parts.end(), resolved.parts.begin());
-}
-
-std::optional<std::string> readWholeFile(const std::string& path) {
-  // open() would silently stop at an embedded NUL and read a different file.
-  if (path.find('\0') != std::string::npos) return std::nullopt;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string bytes;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-  }
-  char buffer[64 * 1024];
-  while (true) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got > 0) {
-      bytes.append(buffer, static_cast<std::size_t>(got));
-    } else if (got == 0) {
-      break;
-    } else if (errno != EINTR) {
-      ::close(fd);
-      return std::nullopt;
-    }
-  }
-  ::close(fd);
-  return bytes;
 }
 
 }  // namespace
@@ -102,10 +72,13 @@ Outcome<std::string> resolveAssetPath(std::string_view mdPath, std::string_view 
 Outcome<std::string> readAsset(std::string_view mdPath, std::string_view relPath) {
   Outcome<std::string> resolved = resolveAssetPath(mdPath, relPath);
   if (!resolved.ok()) return resolved;
-  const std::optional<std::string> bytes = readWholeFile(resolved.value());
-  if (!bytes) return Outcome<std::string>::failure(std::string(kMissing) + std::string(relPath));
+  const auto bytes = readWholeFile(resolved.value(), kMaxAssetBytes);
+  const auto* read = std::get_if<std::string>(&bytes);
+  if (read == nullptr) {
+    return Outcome<std::string>::failure(std::string(kMissing) + std::string(relPath));
+  }
   return Outcome<std::string>::success("data:" + mediaTypeForPath(resolved.value()) + ";base64," +
-                                       base64Encode(*bytes));
+                                       base64Encode(*read));
 }
 
 }  // namespace skvo::core

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <variant>
 
@@ -22,17 +23,22 @@ class FileDescriptor {
   int fd_;
 };
 
-// Opens `path` read-only (following symbolic links), retrying on EINTR. A
-// path with a NUL byte fails with EINVAL: the system call would stop at the
-// NUL and open another file.
-[[nodiscard]] FileDescriptor openForReading(const std::string& path, int& error);
+// Opens the regular file at `path` read-only (following symbolic links),
+// retrying on EINTR. Whatever else the name points to fails without being read:
+// a directory with EISDIR, a FIFO, socket or device with EINVAL. The open never
+// blocks, so a FIFO without a writer cannot hold the caller. A path with a NUL
+// byte fails with EINVAL: the system call would stop at the NUL and open
+// another file.
+[[nodiscard]] FileDescriptor openRegularFile(const std::string& path, int& error);
 
-// The whole content of the file at `path`, or the errno of the failure (a
-// directory fails with EISDIR on its first read). Sized from the file's
-// length; files that report none (procfs and the like) are read as they grow.
+// The whole content of the regular file at `path`, or the errno of the failure
+// (see openRegularFile; EFBIG when it holds more than `maxBytes`). Sized from
+// the file's length; files that report none (procfs and the like) are read as
+// they grow, up to the same bound.
 struct ReadError {
   int errorNumber;
 };
-[[nodiscard]] std::variant<std::string, ReadError> readWholeFile(const std::string& path);
+[[nodiscard]] std::variant<std::string, ReadError> readWholeFile(const std::string& path,
+                                                                 std::size_t maxBytes);
 
 }  // namespace skvo::core

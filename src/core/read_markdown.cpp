@@ -74,7 +74,7 @@ void writeTraceFile(const std::string& tracePath, const std::string& text) {
 }  // namespace
 
 Outcome<MarkdownFile> readMarkdown(const std::string& path, const std::string& traceFilePath) {
-  auto read = readWholeFile(path);
+  auto read = readWholeFile(path, kMaxDocumentBytes);
   if (const auto* failed = std::get_if<ReadError>(&read)) {
     return Outcome<MarkdownFile>::failure("无法读取文件: " + osErrorText(failed->errorNumber));
   }

@@ -3,6 +3,7 @@
 // The body of the `read_markdown` command: read a document, choose its
 // charset, decode it and gather its name, directory, size and modification time.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,15 +27,24 @@ struct MarkdownFile {
 
 inline constexpr const char* kDefaultTraceFilePath = "/tmp/skvo-opened.txt";
 
-// Reads the whole file at `path` (following symbolic links) and decodes it:
+// The largest document read. The host holds a document several times over while
+// it answers (the bytes, the decoded text, the JSON answer) and the web view
+// once more as a script string, so a file past this would cost gigabytes and
+// still be far beyond what the page can lay out; every plausible generated
+// report stays well below it. A larger file fails like an unreadable one.
+inline constexpr std::size_t kMaxDocumentBytes = std::size_t{256} * 1024 * 1024;
+
+// Reads the whole regular file at `path` (following symbolic links; a FIFO,
+// socket or device is refused unread) and decodes it:
 //   EF BB BF ...   -> the rest through the Encoding Standard's decode for UTF-8,    "UTF-8"
 //   FF FE ...      -> the rest through decode for UTF-16LE,                         "UTF-16LE"
 //   FE FF ...      -> the rest through decode for UTF-16BE,                         "UTF-16BE"
 //   valid UTF-8    -> the bytes unchanged (no copy, no conversion),                 "UTF-8"
 //   anything else  -> decode for gb18030,                                   "GB18030(gb18030)"
 // The decode algorithm sniffs a byte-order mark once more; the label stays the same.
-// Errors: "无法读取文件: {detail}" when the file cannot be read (a directory included, and a path
-// with a NUL byte, which names no file),
+// Errors: "无法读取文件: {detail}" when the file cannot be read (a directory, anything else that
+// is not a regular file, a file of more than kMaxDocumentBytes, and a path with a NUL byte,
+// which names no file),
 // "无法读取元信息: {detail}" when its metadata cannot be obtained after the read; {detail} is
 // osErrorText(errno). On success, replaces the content of `traceFilePath` with
 // "{path}|{encoding}" (no line end); that write never follows a symbolic link, only goes to a

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/asset_resolver.h"
+#include "test_support.h"
 
 namespace skvo::core {
 namespace {
@@ -76,6 +77,32 @@ TEST_F(AssetReadTest, UnreadableTargetsNameTheReferenceAsWritten) {
     ASSERT_FALSE(result.ok()) << relPath;
     EXPECT_EQ(result.error(), "资源不存在: " + relPath);
   }
+}
+
+// What an archive or repository can carry beside a document. None of these may
+// hold the host (a FIFO without writer blocks a plain open for good) or grow it
+// without end (/dev/zero never ends); each answers the missing picture at once.
+TEST_F(AssetReadTest, OnlyRegularFilesWithinTheBoundAreRead) {
+  const fs::path notes = root_ / "notes";
+  test::makeFifo(notes / "pipe.png");
+  fs::create_symlink("/dev/zero", notes / "zero.png");
+  fs::create_directory(notes / "x.png");
+  test::makeSocketFile(notes / "socket.png");
+  test::makeSparseFile(notes / "huge.png", kMaxAssetBytes + 1);
+  fs::create_symlink(notes / "pipe.png", notes / "to-pipe.png");
+  const std::string refused[] = {"pipe.png",   "zero.png", "x.png",
+                                 "socket.png", "huge.png", "to-pipe.png"};
+  for (const std::string& relPath : refused) {
+    const Outcome<std::string> result = readAsset(mdPath_, relPath);
+    ASSERT_FALSE(result.ok()) << relPath;
+    EXPECT_EQ(result.error(), "资源不存在: " + relPath);
+  }
+
+  test::makeSparseFile(notes / "largest.png", kMaxAssetBytes);
+  const Outcome<std::string> largest = readAsset(mdPath_, "largest.png");
+  ASSERT_TRUE(largest.ok()) << largest.error();
+  EXPECT_EQ(largest.value().size(),
+            std::string("data:image/png;base64,").size() + (kMaxAssetBytes + 2) / 3 * 4);
 }
 
 TEST_F(AssetReadTest, RefusesToLeaveTheFolderBeforeTouchingAnyFile) {

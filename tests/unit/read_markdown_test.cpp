@@ -19,6 +19,7 @@
 #include <string>
 
 #include "core/text_utils.h"
+#include "test_support.h"
 
 namespace skvo::core {
 namespace {
@@ -179,6 +180,11 @@ TEST_F(ReadMarkdownTest, UnreadablePathsFailAndLeaveTheTraceAlone) {
   ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
   const std::string dangling = dir_ + "/dangling.md";
   ASSERT_EQ(::symlink((dir_ + "/nowhere.md").c_str(), dangling.c_str()), 0);
+  const std::string zero = dir_ + "/zero.md";
+  ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+  test::makeFifo(dir_ + "/pipe.md");
+  test::makeSocketFile(dir_ + "/socket.md");
+  test::makeSparseFile(dir_ + "/huge.md", kMaxDocumentBytes + 1);
   struct Case {
     std::string path;
     int error;
@@ -189,7 +195,12 @@ TEST_F(ReadMarkdownTest, UnreadablePathsFailAndLeaveTheTraceAlone) {
       {dangling, ENOENT},              // a link to nothing
       {file + "/child.md", ENOTDIR},   // through a file
       {loop, ELOOP},                   // a link to itself
-      {"", ENOENT},                    // empty path
+      // Not a regular file: never read, so nothing holds or exhausts the host.
+      {dir_ + "/pipe.md", EINVAL},    // a FIFO without writer would block a plain open
+      {zero, EINVAL},                 // a device that never ends
+      {dir_ + "/socket.md", EINVAL},  // a socket
+      {dir_ + "/huge.md", EFBIG},     // past the bound
+      {"", ENOENT},                   // empty path
       // A NUL would end the path early and open the readable file before it.
       {file + std::string(1, '\0') + ".md", EINVAL},
   };

@@ -1,7 +1,12 @@
 #include "test_support.h"
 
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
@@ -23,6 +28,29 @@ TempDir::~TempDir() {
 void writeBytes(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void makeFifo(const std::filesystem::path& path) {
+  if (::mkfifo(path.c_str(), 0600) != 0) throw std::system_error(errno, std::generic_category());
+}
+
+void makeSocketFile(const std::filesystem::path& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string name = path.string();
+  if (name.size() >= sizeof address.sun_path) throw std::runtime_error("socket path too long");
+  name.copy(address.sun_path, name.size());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) throw std::system_error(errno, std::generic_category());
+  const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  const int error = errno;
+  ::close(fd);  // the file stays
+  if (bound != 0) throw std::system_error(error, std::generic_category());
+}
+
+void makeSparseFile(const std::filesystem::path& path, std::uintmax_t size) {
+  writeBytes(path, "");
+  std::filesystem::resize_file(path, size);
 }
 
 void RecordingSink::emit(const std::string& event, const std::string& jsonPayload) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -37,6 +38,13 @@ class TempDir {
 
 // Replaces the file's content with exactly `bytes`.
 void writeBytes(const std::filesystem::path& path, std::string_view bytes);
+
+// Names that are no regular file, as a hostile folder can carry them: a FIFO
+// (no writer ever opens it) and a Unix socket file (no one listens on it).
+void makeFifo(const std::filesystem::path& path);
+void makeSocketFile(const std::filesystem::path& path);
+// A file of `size` bytes that takes no room on disk (all zero).
+void makeSparseFile(const std::filesystem::path& path, std::uintmax_t size);
 
 struct RecordedEvent {
   std::string name;
