@@ -1,7 +1,7 @@
 // The viewer in the real program: documents named on the command line, handed over by a
 // second start, reloaded when they change on disk; the lightbox on a real local image.
 import assert from 'node:assert/strict';
-import { realpathSync, writeFileSync } from 'node:fs';
+import { realpathSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
@@ -165,6 +165,18 @@ describe('documents in the running viewer', () => {
     assert.ok(Math.abs(after.top - placed) <= 2, JSON.stringify({ placed, after }));
     // A reload neither lists the document again nor opens anything else.
     assert.deepEqual(JSON.parse((await shown(app)).recent), ['first.md']);
+  });
+
+  test('a document deleted and written again shows its new text', async () => {
+    await app.executeAsync(`const done = arguments[arguments.length - 1];
+      window.__changes = 0;
+      window.__SKVO_IPC__.listen('file-changed', () => { window.__changes += 1; }).then(() => done());`);
+    const changes = () => app.execute('return window.__changes;');
+    rmSync(join(dir, 'first.md'));
+    await waitFor(async () => (await changes()) === 1, { what: 'the deletion reported' });
+    assert.equal((await shown(app)).h1, 'First document, edited');
+    writeFileSync(join(dir, 'first.md'), longDocument('First document, written again', 3));
+    await waitForHeading(app, 'First document, written again');
   });
 
   test('a second start of the program shows its document in this window', async () => {

@@ -28,20 +28,24 @@ void pollLoop(WatchGen& gen, std::uint64_t generation, const std::shared_ptr<Eve
   const std::string payload = jsonString(path);
   bool hasBaseline = false;
   std::uint64_t baseline = 0;
+  // Set when a file with a baseline vanished: its return is a change too, or a
+  // document deleted and written again would stay stale in the window.
+  bool vanished = false;
   auto lastEvent = std::chrono::steady_clock::now() - timing.initialLastEventAge;
   // Checking before the sleep lets a retired thread finish the poll it began.
   while (gen.load(std::memory_order_acquire) == generation) {
     std::this_thread::sleep_for(timing.pollPeriod);
     const std::optional<std::uint64_t> modified = modifiedMillisAt(path);
     if (modified) {
-      const bool changed = hasBaseline && *modified != baseline;
+      const bool changed = hasBaseline ? *modified != baseline : vanished;
       hasBaseline = true;
       baseline = *modified;
+      vanished = false;
       if (!changed) continue;
     } else {
       if (!hasBaseline) continue;
-      // A file that vanished is a change; its return only sets a new baseline.
       hasBaseline = false;
+      vanished = true;
     }
     const auto now = std::chrono::steady_clock::now();
     if (now - lastEvent >= timing.minEventGap) {

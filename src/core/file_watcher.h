@@ -25,8 +25,10 @@ struct WatchTiming {
 };
 
 // Starts a detached thread that polls the modification time of `path` and
-// emits "file-changed" (payload: `path` as a JSON string) when it moves or the
-// file stops being readable. The path need not exist. `gen` must outlive every
+// emits "file-changed" (payload: `path` as a JSON string) when it moves, when the
+// file stops being readable and when a file that vanished is readable again. The
+// first reading only sets a baseline, so a path that does not exist yet is
+// reported first when it changes after appearing. `gen` must outlive every
 // watcher thread; it is host state that lives as long as the process.
 // Fails only when the thread cannot be started.
 [[nodiscard]] Outcome<Unit> watchFile(WatchGen& gen, std::shared_ptr<EventSink> sink,

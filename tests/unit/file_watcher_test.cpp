@@ -109,15 +109,18 @@ TEST_F(FileWatcherTest, IgnoresRewritesThatRestoreTheTime) {
   EXPECT_TRUE(changeUntilReported(path_, 1));
 }
 
-TEST_F(FileWatcherTest, ReportsDeletionOnceAndNotTheReturn) {
-  ASSERT_TRUE(watchFile(testGeneration(), sink_, path_).ok());
+// A tool that deletes the document and writes it again later: the window must
+// learn of the return as well, or it keeps showing what the file no longer holds.
+TEST_F(FileWatcherTest, ReportsDeletionAndTheReturnOnceEach) {
+  WatchTiming timing;
+  timing.pollPeriod = 50ms;
+  timing.minEventGap = 0ms;
+  ASSERT_TRUE(watchFile(testGeneration(), sink_, path_, timing).ok());
   ASSERT_TRUE(changeUntilReported(path_, 1));  // a baseline is now certain
   const std::size_t settled = sink_->total();
 
   fs::remove(path_);
   ASSERT_TRUE(sink_->waitFor(event(path_), settled + 1, kEventDeadline));
-  std::this_thread::sleep_for(kQuietWindow);
-  EXPECT_EQ(sink_->total(), settled + 1);
 
   // The file comes back with its final time in one step; a poll between a
   // write and a later time change would rightly report that change.
@@ -125,8 +128,9 @@ TEST_F(FileWatcherTest, ReportsDeletionOnceAndNotTheReturn) {
   writeFile(staged, "back again");
   setModifiedSeconds(staged, 1'800'000'000);
   fs::rename(staged, path_);
+  ASSERT_TRUE(sink_->waitFor(event(path_), settled + 2, kEventDeadline));
   std::this_thread::sleep_for(kQuietWindow);
-  EXPECT_EQ(sink_->total(), settled + 1);
+  EXPECT_EQ(sink_->total(), settled + 2);
 }
 
 TEST_F(FileWatcherTest, TreatsATimeBeforeTheEpochAsUnreadable) {
