@@ -15,6 +15,8 @@
 #include <system_error>
 #include <vector>
 
+#include "core/private_directories.h"
+
 namespace skvo::core {
 
 namespace {
@@ -159,7 +161,7 @@ std::string writeWindowStateFile(const std::string& path, const WindowStates& st
   const std::filesystem::path target(path);
   std::error_code error;
   if (target.has_parent_path()) {
-    std::filesystem::create_directories(target.parent_path(), error);
+    error = createPrivateDirectories(target.parent_path().string());
     if (error) return "cannot create " + target.parent_path().string() + ": " + error.message();
   }
   const std::string text = serializeWindowStates(states);

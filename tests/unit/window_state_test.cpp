@@ -221,6 +221,10 @@ TEST_F(WindowStateFile, WriteCreatesTheDirectoryAndReplacesTheFileLeavingNothing
   EXPECT_EQ(readWindowStateFile(path.string(), firstStart()),
             (WindowStates{{"main", movedMaximized()}}));
   EXPECT_EQ(entries(), 3) << "two directories and the state file, no temporary left over";
+  // What the program keeps for its user is not for others to read.
+  for (const fs::path& created : {dir_ / "config", dir_ / "config" / "com.skvo.app"}) {
+    EXPECT_EQ(fs::status(created).permissions(), fs::perms::owner_all) << created;
+  }
 }
 
 TEST_F(WindowStateFile, FailedWriteReportsAndLeavesNoTemporaryFile) {

@@ -12,6 +12,7 @@
 #include "core/launch_args.h"
 #include "core/open_requests.h"
 #include "core/page_permissions.h"
+#include "core/private_directories.h"
 #include "core/window_state.h"
 #include "shell/gtk/app_actions.h"
 #include "shell/gtk/bridge.h"
@@ -58,8 +59,12 @@ core::WindowState firstStartState(const core::WindowConfig& window) {
   return state;
 }
 
+// The program's own folder under `base`, created private to the user when missing: the
+// page's storage and caches hold what the user read. A failure is left to WebKit, which
+// reports it when it needs the folder.
 std::string userDirectory(const char* base, const std::string& identifier) {
   g_autofree gchar* path = g_build_filename(base, identifier.c_str(), nullptr);
+  [[maybe_unused]] const auto failure = core::createPrivateDirectories(path);
   return path;
 }
 

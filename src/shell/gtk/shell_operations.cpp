@@ -1,5 +1,8 @@
 #include "shell/gtk/shell_operations.h"
 
+#include <glib/gstdio.h>
+#include <sys/stat.h>
+
 #include <string>
 #include <utility>
 
@@ -144,11 +147,18 @@ void GtkShellOperations::setWindowTitle(const std::string& title) {
 std::optional<std::string> GtkShellOperations::writeFile(const std::string& path,
                                                          std::string_view bytes) {
   g_autoptr(GError) error = nullptr;
+  // The file replaced keeps its permissions: a private file saved over stays private.
+  // A new file gets the usual 0666 less the umask.
+  int mode = 0666;
+  GStatBuf existing;
+  if (g_stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    mode = static_cast<int>(existing.st_mode & 0777);
+  }
   // CONSISTENT: written to a temporary file in the same folder, then renamed
   // over the target, so a reader never sees half a file.
   const gboolean written =
       g_file_set_contents_full(path.c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
-                               G_FILE_SET_CONTENTS_CONSISTENT, 0666, &error);
+                               G_FILE_SET_CONTENTS_CONSISTENT, mode, &error);
   if (written) return std::nullopt;
   return error ? std::string(error->message) : std::string("unknown error");
 }

@@ -14,8 +14,9 @@ constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kSettings = "org.freedesktop.portal.Settings";
 constexpr const char* kNamespace = "org.freedesktop.appearance";
 constexpr const char* kKey = "color-scheme";
-// Start-up waits this long at most; the page's first theme depends on it.
-constexpr int kReadTimeoutMs = 2000;
+// Start-up waits this long at most for both reads together; the page's first theme
+// depends on them.
+constexpr gint64 kReadBudgetUs = 2 * G_USEC_PER_SEC;
 
 void apply(GVariant* value) {
   // Read answers the value wrapped once more than ReadOne and the signal.
@@ -32,10 +33,15 @@ void apply(GVariant* value) {
                nullptr);
 }
 
-GVariant* readSetting(GDBusConnection* bus, const char* method) {
+// Nothing once `deadline` (monotonic time) has passed: a portal that let the
+// first read time out would only make start-up wait as long again.
+GVariant* readSetting(GDBusConnection* bus, const char* method, gint64 deadline) {
+  const gint64 left = deadline - g_get_monotonic_time();
+  if (left <= 0) return nullptr;
+  const int timeoutMs = static_cast<int>((left + 999) / 1000);
   GVariant* reply = g_dbus_connection_call_sync(
       bus, kPortal, kPortalPath, kSettings, method, g_variant_new("(ss)", kNamespace, kKey),
-      G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, kReadTimeoutMs, nullptr, nullptr);
+      G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, timeoutMs, nullptr, nullptr);
   if (!reply) return nullptr;
   GVariant* value = nullptr;
   g_variant_get(reply, "(v)", &value);
@@ -62,8 +68,9 @@ void followSystemColorScheme() {
                                      nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onSettingChanged, nullptr,
                                      nullptr);
   // ReadOne is the newer call; older portals only have Read.
-  GVariant* value = readSetting(bus, "ReadOne");
-  if (!value) value = readSetting(bus, "Read");
+  const gint64 deadline = g_get_monotonic_time() + kReadBudgetUs;
+  GVariant* value = readSetting(bus, "ReadOne", deadline);
+  if (!value) value = readSetting(bus, "Read", deadline);
   if (value) {
     apply(value);
     g_variant_unref(value);
