@@ -45,7 +45,7 @@ describe('page permissions and the window title', () => {
     const target = join(dir, 'elsewhere.html');
     for (const [operation, args] of [
       ['fs_write_text_file', { path: target, text: '<p>x</p>' }],
-      ['fs_write_file', { path: target, base64: 'eA==' }],
+      ['fs_write_file', { path: target, token: 'w1', offset: 0, base64: 'eA==' }],
     ]) {
       const answer = await app.invoke(operation, args);
       assert.equal(answer.ok, false, operation);

@@ -3,7 +3,14 @@
 // scope of the save dialog, and file drops from another X client.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { existsSync, readFileSync, realpathSync, writeFileSync } from 'node:fs';
+import {
+  chmodSync,
+  existsSync,
+  readFileSync,
+  realpathSync,
+  statSync,
+  writeFileSync,
+} from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
@@ -86,33 +93,41 @@ describe('window shell operations', () => {
 
     const saved = app.invoke('dialog_save', { defaultPath: target });
     await answerDialog('Save', [{ key: 'Return' }]);
-    assert.deepEqual(await saved, { ok: true, value: target });
+    const answer = await saved;
+    assert.equal(answer.ok, true);
+    assert.equal(answer.value.path, target);
+    const { token } = answer.value;
+
+    // A private file saved over stays private, through both kinds of write.
+    writeFileSync(target, 'secret');
+    chmodSync(target, 0o600);
 
     assert.deepEqual(await app.invoke('fs_write_text_file', { path: target, text: '<p>é ✓</p>' }), {
       ok: true,
       value: null,
     });
     assert.equal(readFileSync(target, 'utf8'), '<p>é ✓</p>');
+    assert.equal(statSync(target).mode & 0o777, 0o600);
+    // A long file comes in pieces at their offsets and lands whole with the last.
     const bytes = Buffer.from([0, 0xff, 0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a]);
-    assert.deepEqual(
-      await app.invoke('fs_write_file', { path: target, base64: bytes.toString('base64') }),
-      { ok: true, value: null },
-    );
-    assert.deepEqual(readFileSync(target), bytes);
-    // A long file comes in pieces and lands whole with the last.
-    const piece = (part, more) =>
-      app.invoke('fs_write_file', { path: target, base64: part.toString('base64'), more });
-    assert.deepEqual(await piece(bytes, true), { ok: true, value: null });
-    assert.deepEqual(readFileSync(target), bytes);
-    assert.deepEqual(await piece(Buffer.from('tail'), false), { ok: true, value: null });
+    const piece = (offset, part, more) =>
+      app.invoke('fs_write_file', { token, offset, base64: part.toString('base64'), more });
+    assert.deepEqual(await piece(0, bytes, true), { ok: true, value: null });
+    assert.equal(readFileSync(target, 'utf8'), '<p>é ✓</p>');
+    assert.deepEqual(await piece(bytes.length, Buffer.from('tail'), false), {
+      ok: true,
+      value: null,
+    });
     assert.deepEqual(readFileSync(target), Buffer.concat([bytes, Buffer.from('tail')]));
+    assert.equal(statSync(target).mode & 0o777, 0o600);
 
-    const refused = await app.invoke('fs_write_file', { path: other, base64: 'eA==' });
+    // The token wrote its one file; no other write goes under it.
+    const refused = await app.invoke('fs_write_file', { token, offset: 0, base64: 'eA==' });
     assert.equal(refused.ok, false);
-    assert.equal(
-      refused.error,
-      `fs_write_file: writing to ${other} is not allowed; only a file chosen in the save dialog may be written`,
-    );
+    assert.match(refused.error, /^fs_write_file: no write is open under this token/);
+    assert.deepEqual(readFileSync(target), Buffer.concat([bytes, Buffer.from('tail')]));
+    const elsewhere = await app.invoke('fs_write_text_file', { path: other, text: 'x' });
+    assert.equal(elsewhere.ok, false);
     assert.equal(existsSync(other), false);
   });
 

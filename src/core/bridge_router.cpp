@@ -3,8 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <utility>
+#include <variant>
 
 #include "core/base64.h"
 #include "core/link_allow_list.h"
@@ -78,14 +80,14 @@ void chooseFileToSave(ShellCall& call, const nlohmann::json& args, const Reply& 
   }
   WriteScope& writes = call.writes;
   WritePieces& pieces = call.pieces;
-  // Granted before the page learns the path, so its write can follow at once. A new file
-  // starts from nothing: pieces an abandoned export left for the same path are dropped.
+  // Granted before the page learns the path, so its write can follow at once. The token
+  // keys the binary write of this answer; earlier unfinished writes to the file end here.
   auto answer = [reply, &writes, &pieces](const std::optional<std::string>& path) {
-    if (path) {
-      writes.grant(*path);
-      if (const auto target = writes.permitted(*path)) pieces.drop(*target);
-    }
-    (*reply)(CallResult::value(pathOrNull(path)));
+    if (!path) return (*reply)(CallResult::value("null"));
+    writes.grant(*path);
+    const std::string token = pieces.issue(*path, writes.permitted(*path).value_or(*path));
+    (*reply)(CallResult::value(R"({"path":)" + jsonString(*path) + R"(,"token":)" +
+                               jsonString(token) + "}"));
   };
   call.shell.chooseFileToSave(*defaultPath, std::move(answer));
 }
@@ -95,45 +97,79 @@ std::string writeRefusalText(const ShellCall& call, const std::string& path) {
          " is not allowed; only a file chosen in the save dialog may be written";
 }
 
-// Writes to `target`, the granted canonical form of the page's `path`.
-void writeTarget(ShellCall& call, const std::string& target, const std::string& path,
-                 std::string_view bytes, const Reply& reply) {
-  if (const auto failure = call.shell.writeFile(target, bytes)) {
+void writeGrantedFile(ShellCall& call, const std::string& path, std::string_view bytes,
+                      const Reply& reply) {
+  const auto target = call.writes.permitted(path);
+  if (!target) return (*reply)(CallResult::error(writeRefusalText(call, path)));
+  if (const auto failure = call.shell.writeFile(*target, bytes)) {
     return (*reply)(
         CallResult::error(std::string(call.name) + ": could not write " + path + ": " + *failure));
   }
   (*reply)(CallResult::value("null"));
 }
 
-void writeGrantedFile(ShellCall& call, const std::string& path, std::string_view bytes,
-                      const Reply& reply) {
-  const auto target = call.writes.permitted(path);
-  if (!target) return (*reply)(CallResult::error(writeRefusalText(call, path)));
-  writeTarget(call, *target, path, bytes, reply);
+std::string pieceRefusalText(const ShellCall& call, const std::optional<std::string>& path,
+                             WritePieces::Refusal refusal) {
+  const std::string name(call.name);
+  switch (refusal) {
+    case WritePieces::Refusal::kUnknownToken:
+      return name + ": no write is open under this token; each file chosen in the save " +
+             "dialog is written once";
+    case WritePieces::Refusal::kOutOfOrder:
+      return name + ": a piece of " + path.value_or("") +
+             " is missing or out of order; the file was not written";
+    case WritePieces::Refusal::kTooLarge:
+      return name + ": " + path.value_or("") + " is larger than the " +
+             std::to_string(kMaxGatheredBytes / (1024 * 1024)) +
+             " MiB held for writing; the file was not written";
+  }
+  return name;
 }
 
-// With `more: true` the bytes are a piece with more to follow (see WritePieces);
-// the call without it writes what was gathered for the path and its own bytes.
+// A byte offset: a JSON integer of zero or more.
+std::optional<std::uint64_t> offsetArgument(const nlohmann::json& args, std::string_view key) {
+  if (!args.is_object()) return std::nullopt;
+  const auto found = args.find(key);
+  if (found == args.end() || !found->is_number_integer()) return std::nullopt;
+  if (found->is_number_unsigned()) return found->get<std::uint64_t>();
+  const auto offset = found->get<std::int64_t>();
+  if (offset < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(offset);
+}
+
+// The bytes at `offset` of the file answered with `token` (see WritePieces);
+// with `more: true` a piece with more to follow, without it the last one, when
+// the whole file is written.
 void writeBytes(ShellCall& call, const nlohmann::json& args, const Reply& reply) {
-  const auto path = stringArgument(args, "path");
-  if (!path) return (*reply)(CallResult::error(argumentErrorText(call.name, "path")));
+  const auto token = stringArgument(args, "token");
+  if (!token) return (*reply)(CallResult::error(argumentErrorText(call.name, "token")));
+  const auto offset = offsetArgument(args, "offset");
+  if (!offset) {
+    return (*reply)(CallResult::error(argumentErrorText(call.name, "offset", "byte offset")));
+  }
   const auto encoded = stringArgument(args, "base64");
   if (!encoded) return (*reply)(CallResult::error(argumentErrorText(call.name, "base64")));
   const auto more = flagArgument(args, "more");
   if (!more) return (*reply)(CallResult::error(argumentErrorText(call.name, "more", "boolean")));
-  const auto target = call.writes.permitted(*path);
+  const auto path = call.pieces.pathOf(*token);
   const auto bytes = base64Decode(*encoded);
   if (!bytes) {
-    if (target) call.pieces.drop(*target);
+    call.pieces.retire(*token);
     return (*reply)(
         CallResult::error(std::string(call.name) + ": the base64 argument is not valid base64"));
   }
-  if (!target) return (*reply)(CallResult::error(writeRefusalText(call, *path)));
   if (*more) {
-    call.pieces.add(*target, *bytes);
+    if (const auto refusal = call.pieces.add(*token, *offset, *bytes)) {
+      return (*reply)(CallResult::error(pieceRefusalText(call, path, *refusal)));
+    }
     return (*reply)(CallResult::value("null"));
   }
-  writeTarget(call, *target, *path, call.pieces.finish(*target, *bytes), reply);
+  auto finished = call.pieces.finish(*token, *offset, *bytes);
+  if (const auto* refusal = std::get_if<WritePieces::Refusal>(&finished)) {
+    return (*reply)(CallResult::error(pieceRefusalText(call, path, *refusal)));
+  }
+  const auto& whole = std::get<WritePieces::Whole>(finished);
+  writeGrantedFile(call, whole.path, whole.bytes, reply);
 }
 
 void writeText(ShellCall& call, const nlohmann::json& args, const Reply& reply) {

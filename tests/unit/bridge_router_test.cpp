@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -16,6 +17,10 @@ namespace skvo::core {
 namespace {
 
 namespace fs = std::filesystem;
+
+const std::string kNoWriteOpen =
+    "fs_write_file: no write is open under this token; each file chosen in the save dialog is "
+    "written once";
 
 // Records what the router asked of the platform; dialogs keep their answer
 // callbacks so that a test can answer them later, as a user would.
@@ -74,6 +79,21 @@ class RouterTest : public ::testing::Test {
     lastReplies = replies;
     return *replies;
   }
+  // Answers the save dialog with `path`; the write token the page receives.
+  std::string chooseToSave(const std::string& path) {
+    call("dialog_save", {{"defaultPath", "export"}});
+    const auto replies = lastReplies;
+    shell.pathAnswer(path);
+    if (replies->size() != 1) return {};
+    return nlohmann::json::parse(replies->front())["value"]["token"].get<std::string>();
+  }
+  // One binary write call: the bytes at `offset`, a piece with more to follow when `more`.
+  std::vector<std::string> piece(const std::string& token, std::uint64_t offset,
+                                 const std::string& bytes, bool more = false) {
+    nlohmann::json args{{"token", token}, {"offset", offset}, {"base64", base64Encode(bytes)}};
+    if (more) args["more"] = true;
+    return call("fs_write_file", args);
+  }
   static std::string ok(const std::string& json) { return R"({"ok":true,"value":)" + json + "}"; }
   static std::string error(const std::string& text) {
     return R"({"ok":false,"error":)" + nlohmann::json(text).dump() + "}";
@@ -119,13 +139,28 @@ TEST_F(RouterTest, ShellOperationArgumentsAreCheckedBeforeThePlatformIsAsked) {
       {"dialog_save",
        {{"default_path", "a.html"}},
        argumentErrorText("dialog_save", "defaultPath")},
-      {"fs_write_file", {{"path", "/x"}}, argumentErrorText("fs_write_file", "base64")},
       {"fs_write_file",
-       {{"path", "/x"}, {"base64", "!!"}},
+       {{"path", "/x"}, {"base64", ""}},
+       argumentErrorText("fs_write_file", "token")},
+      {"fs_write_file",
+       {{"token", "w1"}, {"base64", ""}},
+       argumentErrorText("fs_write_file", "offset", "byte offset")},
+      {"fs_write_file",
+       {{"token", "w1"}, {"offset", -1}, {"base64", ""}},
+       argumentErrorText("fs_write_file", "offset", "byte offset")},
+      {"fs_write_file",
+       {{"token", "w1"}, {"offset", 0.5}, {"base64", ""}},
+       argumentErrorText("fs_write_file", "offset", "byte offset")},
+      {"fs_write_file",
+       {{"token", "w1"}, {"offset", 0}},
+       argumentErrorText("fs_write_file", "base64")},
+      {"fs_write_file",
+       {{"token", "w1"}, {"offset", 0}, {"base64", "!!"}},
        "fs_write_file: the base64 argument is not valid base64"},
       {"fs_write_file",
-       {{"path", "/x"}, {"base64", ""}, {"more", "yes"}},
+       {{"token", "w1"}, {"offset", 0}, {"base64", ""}, {"more", "yes"}},
        argumentErrorText("fs_write_file", "more", "boolean")},
+      {"fs_write_file", {{"token", "w1"}, {"offset", 0}, {"base64", ""}}, kNoWriteOpen},
       {"fs_write_text_file", {{"text", "x"}}, argumentErrorText("fs_write_text_file", "path")},
       {"window_set_title", nullptr, argumentErrorText("window_set_title", "title")},
       {"opener_open_url", {{"url", "ftp://x"}}, "opener_open_url: not allowed to open ftp://x"},
@@ -177,18 +212,23 @@ TEST_F(RouterTest, OnlyAFileChosenInTheSaveDialogIsWritten) {
   EXPECT_TRUE(call("dialog_save", {{"defaultPath", "export.html"}}).empty());
   auto replies = lastReplies;
   shell.pathAnswer(chosen);
-  EXPECT_EQ(*replies, (std::vector{ok(nlohmann::json(chosen).dump())}));
+  ASSERT_EQ(replies->size(), 1U);
+  const auto answer = nlohmann::json::parse(replies->front());
+  EXPECT_EQ(answer["value"]["path"], chosen);
+  const std::string token = answer["value"]["token"];
 
   EXPECT_EQ(call("fs_write_text_file", {{"path", chosen}, {"text", "<p>é</p>"}}),
             (std::vector{ok("null")}));
   EXPECT_EQ(readFile(chosen), "<p>é</p>");
   const std::string bytes("\x00\xFF\x89PNG", 5);
-  EXPECT_EQ(call("fs_write_file", {{"path", chosen}, {"base64", base64Encode(bytes)}}),
-            (std::vector{ok("null")}));
+  EXPECT_EQ(piece(token, 0, bytes), (std::vector{ok("null")}));
+  EXPECT_EQ(readFile(chosen), bytes);
+  // One answer, one file: the token ends with the write.
+  EXPECT_EQ(piece(token, 0, "again"), (std::vector{error(kNoWriteOpen)}));
   EXPECT_EQ(readFile(chosen), bytes);
 
-  EXPECT_EQ(call("fs_write_file", {{"path", other}, {"base64", ""}}),
-            (std::vector{refusal("fs_write_file", other)}));
+  EXPECT_EQ(call("fs_write_text_file", {{"path", other}, {"text", ""}}),
+            (std::vector{refusal("fs_write_text_file", other)}));
   EXPECT_FALSE(fs::exists(other));
 
   shell.writeFailure = "No space left on device";
@@ -199,39 +239,93 @@ TEST_F(RouterTest, OnlyAFileChosenInTheSaveDialogIsWritten) {
 
 TEST_F(RouterTest, AFileSentInPiecesIsWrittenWholeWithTheLastPiece) {
   const std::string chosen = dir / "export.pdf";
-  const std::string other = dir / "other.pdf";
-  const auto piece = [&](const std::string& path, const std::string& bytes, bool more) {
-    nlohmann::json args{{"path", path}, {"base64", base64Encode(bytes)}};
-    if (more) args["more"] = true;
-    return call("fs_write_file", args);
-  };
-  EXPECT_EQ(piece(other, "x", true),
-            (std::vector{error("fs_write_file: writing to " + other +
-                               " is not allowed; only a file chosen in the save dialog may be "
-                               "written")}));
-  call("dialog_save", {{"defaultPath", "export.pdf"}});
-  shell.pathAnswer(chosen);
   test::writeBytes(chosen, "old");
+  const std::string token = chooseToSave(chosen);
 
-  EXPECT_EQ(piece(chosen, std::string("%PDF\x00", 5), true), (std::vector{ok("null")}));
-  EXPECT_EQ(piece(chosen, "middle", true), (std::vector{ok("null")}));
+  EXPECT_EQ(piece(token, 0, std::string("%PDF\x00", 5), true), (std::vector{ok("null")}));
+  EXPECT_EQ(piece(token, 5, "middle", true), (std::vector{ok("null")}));
   EXPECT_EQ(readFile(chosen), "old") << "nothing is written before the last piece";
-  EXPECT_EQ(piece(chosen, "end", false), (std::vector{ok("null")}));
+  EXPECT_EQ(piece(token, 11, "end"), (std::vector{ok("null")}));
   EXPECT_EQ(readFile(chosen), std::string("%PDF\x00middleend", 14));
 
-  // The next file starts afresh; a spoilt piece drops what was gathered.
-  EXPECT_EQ(piece(chosen, "lost", true), (std::vector{ok("null")}));
-  EXPECT_EQ(call("fs_write_file", {{"path", chosen}, {"base64", "!!"}, {"more", true}}),
-            (std::vector{error("fs_write_file: the base64 argument is not valid base64")}));
-  EXPECT_EQ(piece(chosen, "fresh", false), (std::vector{ok("null")}));
-  EXPECT_EQ(readFile(chosen), "fresh");
+  // A failed write ends its token too: the page reports the failure, never a later success.
+  const std::string failing = chooseToSave(chosen);
+  shell.writeFailure = "Disk quota exceeded";
+  EXPECT_EQ(
+      piece(failing, 0, "x"),
+      (std::vector{error("fs_write_file: could not write " + chosen + ": Disk quota exceeded")}));
+  shell.writeFailure.reset();
+  EXPECT_EQ(piece(failing, 0, "x"), (std::vector{error(kNoWriteOpen)}));
+}
 
-  // An export abandoned halfway leaves nothing in the next file chosen under its name.
-  EXPECT_EQ(piece(chosen, "abandoned", true), (std::vector{ok("null")}));
-  call("dialog_save", {{"defaultPath", "export.pdf"}});
-  shell.pathAnswer(chosen);
-  EXPECT_EQ(piece(chosen, "next", false), (std::vector{ok("null")}));
-  EXPECT_EQ(readFile(chosen), "next");
+// Each row spoils a write halfway; the file keeps its old content and the
+// token its refusal, so nothing the page sends afterwards completes the file.
+TEST_F(RouterTest, ASpoiltWriteIsRefusedAndNeverCompleted) {
+  const std::string chosen = dir / "export.pdf";
+  const std::string outOfOrder = "fs_write_file: a piece of " + chosen +
+                                 " is missing or out of order; the file was not written";
+  struct Case {
+    const char* what;
+    std::function<std::vector<std::string>(const std::string& token)> spoil;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"a piece skipped", [&](auto& t) { return piece(t, 9, "late", true); }, outOfOrder},
+      {"a piece sent twice", [&](auto& t) { return piece(t, 0, "first", true); }, outOfOrder},
+      {"the last piece early", [&](auto& t) { return piece(t, 2, "end"); }, outOfOrder},
+      {"bad base64",
+       [&](auto& t) {
+         return call("fs_write_file",
+                     {{"token", t}, {"offset", 5}, {"base64", "!!"}, {"more", true}});
+       },
+       "fs_write_file: the base64 argument is not valid base64"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::writeBytes(chosen, "old");
+    const std::string token = chooseToSave(chosen);
+    ASSERT_EQ(piece(token, 0, "first", true), (std::vector{ok("null")}));
+    EXPECT_EQ(c.spoil(token), (std::vector{error(c.error)}));
+    EXPECT_EQ(piece(token, 5, "rest"), (std::vector{error(kNoWriteOpen)}));
+    EXPECT_EQ(readFile(chosen), "old");
+  }
+}
+
+TEST_F(RouterTest, ExportsSavedUnderOneNameNeverMix) {
+  const std::string chosen = dir / "export.pdf";
+  const std::string first = chooseToSave(chosen);
+  ASSERT_EQ(piece(first, 0, "AAAA", true), (std::vector{ok("null")}));
+  // The user saves a second export over the same file while the first is under way:
+  // the newest answer wins, the older export is told it failed.
+  const std::string second = chooseToSave((dir.path() / "." / "export.pdf").string());
+  EXPECT_NE(first, second);
+  ASSERT_EQ(piece(second, 0, "BBBB", true), (std::vector{ok("null")}));
+  EXPECT_EQ(piece(first, 4, "aaaa"), (std::vector{error(kNoWriteOpen)}));
+  EXPECT_EQ(piece(second, 4, "bbbb"), (std::vector{ok("null")}));
+  EXPECT_EQ(readFile(chosen), "BBBBbbbb");
+
+  // Exports to different files run side by side.
+  const std::string left = chooseToSave(dir / "left.pdf");
+  const std::string right = chooseToSave(dir / "right.pdf");
+  ASSERT_EQ(piece(left, 0, "L1", true), (std::vector{ok("null")}));
+  ASSERT_EQ(piece(right, 0, "R1", true), (std::vector{ok("null")}));
+  EXPECT_EQ(piece(right, 2, "R2"), (std::vector{ok("null")}));
+  EXPECT_EQ(piece(left, 2, "L2"), (std::vector{ok("null")}));
+  EXPECT_EQ(readFile(dir / "left.pdf"), "L1L2");
+  EXPECT_EQ(readFile(dir / "right.pdf"), "R1R2");
+}
+
+TEST_F(RouterTest, AFileSwappedForALinkAfterTheDialogIsNotWritten) {
+  const std::string chosen = dir / "export.pdf";
+  const std::string elsewhere = dir / "elsewhere.pdf";
+  test::writeBytes(elsewhere, "keep");
+  const std::string token = chooseToSave(chosen);
+  fs::create_symlink(elsewhere, chosen);
+  EXPECT_EQ(piece(token, 0, "x"),
+            (std::vector{error("fs_write_file: writing to " + chosen +
+                               " is not allowed; only a file chosen in the save dialog may be "
+                               "written")}));
+  EXPECT_EQ(readFile(elsewhere), "keep");
 }
 
 TEST_F(RouterTest, ThePermissionCheckGuardsShellOperationsOnly) {

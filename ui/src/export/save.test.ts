@@ -60,26 +60,42 @@ describe('saving an export', () => {
     expect(document.querySelector('a')).toBeNull();
   });
 
-  it('writes the chosen path through the shell', async () => {
+  it('writes the chosen file through the shell under its token', async () => {
     const calls = installShell(async (command) =>
-      command === 'dialog_save' ? '/tmp/out/notes.pdf' : null,
+      command === 'dialog_save' ? { path: '/tmp/out/notes.pdf', token: 'w7' } : null,
     );
     expect(await saveBinaryFile('notes.pdf', new Uint8Array([0, 1, 254, 255]))).toBe(true);
     expect(calls).toEqual([
       ['dialog_save', { defaultPath: 'notes.pdf' }],
-      ['fs_write_file', { path: '/tmp/out/notes.pdf', base64: 'AAH+/w==' }],
+      ['fs_write_file', { token: 'w7', offset: 0, base64: 'AAH+/w==' }],
     ]);
     expect(downloads).toEqual([]);
   });
 
-  it('hands a long file to the shell in pieces, the last without `more`', async () => {
+  it('writes text to the chosen path', async () => {
     const calls = installShell(async (command) =>
-      command === 'dialog_save' ? '/tmp/out/long.pdf' : null,
+      command === 'dialog_save' ? { path: '/tmp/out/notes.html', token: 'w8' } : null,
+    );
+    expect(await saveTextFile('notes.html', '<p>é</p>', 'text/html')).toBe(true);
+    expect(calls[1]).toEqual([
+      'fs_write_text_file',
+      { path: '/tmp/out/notes.html', text: '<p>é</p>' },
+    ]);
+  });
+
+  it('hands a long file to the shell in pieces at their offsets, the last without `more`', async () => {
+    const calls = installShell(async (command) =>
+      command === 'dialog_save' ? { path: '/tmp/out/long.pdf', token: 'w1' } : null,
     );
     const bytes = new Uint8Array(2 * WRITE_PIECE_BYTES + 3).map((_, i) => i % 251);
     expect(await saveBinaryFile('long.pdf', bytes)).toBe(true);
     const writes = calls.slice(1).map(([, args]) => args);
     expect(writes.map(({ more }) => more)).toEqual([true, true, undefined]);
+    expect(writes.map(({ token, offset }) => [token, offset])).toEqual([
+      ['w1', 0],
+      ['w1', WRITE_PIECE_BYTES],
+      ['w1', 2 * WRITE_PIECE_BYTES],
+    ]);
     const written = writes.map(({ base64 }) => Buffer.from(base64 as string, 'base64'));
     expect(written.map((piece) => piece.length)).toEqual([WRITE_PIECE_BYTES, WRITE_PIECE_BYTES, 3]);
     expect(Buffer.concat(written).equals(Buffer.from(bytes))).toBe(true);
@@ -95,7 +111,7 @@ describe('saving an export', () => {
 
   it('shows the host error and answers false when the shell refuses the write', async () => {
     installShell(async (command) => {
-      if (command === 'dialog_save') return '/ro/notes.html';
+      if (command === 'dialog_save') return { path: '/ro/notes.html', token: 'w2' };
       throw '无法写入文件: Permission denied';
     });
     expect(await saveTextFile('notes.html', 'x', 'text/html')).toBe(false);

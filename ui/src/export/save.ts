@@ -1,6 +1,6 @@
 // Every export ends here: the native save dialog and a write through the window shell, or,
 // where there is no shell (or no dialog in it), a browser download.
-import { hostCall, hostErrorText } from '../host';
+import { hostCall, hostErrorText, type SaveAnswer } from '../host';
 
 /** How long a download's object URL stays alive; the web view reads it after the click. */
 export const DOWNLOAD_URL_LIFETIME_MS = 8000;
@@ -39,32 +39,32 @@ export async function bytesToBase64(bytes: Uint8Array): Promise<string> {
  */
 export const WRITE_PIECE_BYTES = 4 * 1024 * 1024;
 
-/** Writes `bytes` to the chosen `path` through the shell, a piece at a time. */
-async function writeInPieces(path: string, bytes: Uint8Array): Promise<void> {
-  for (let start = 0; ; start += WRITE_PIECE_BYTES) {
-    const end = Math.min(bytes.length, start + WRITE_PIECE_BYTES);
-    const base64 = await bytesToBase64(bytes.subarray(start, end));
+/** Writes `bytes` to the file the dialog answered, a piece at a time under its token. */
+async function writeInPieces({ token }: SaveAnswer, bytes: Uint8Array): Promise<void> {
+  for (let offset = 0; ; offset += WRITE_PIECE_BYTES) {
+    const end = Math.min(bytes.length, offset + WRITE_PIECE_BYTES);
+    const base64 = await bytesToBase64(bytes.subarray(offset, end));
     if (end === bytes.length) {
-      await hostCall('fs_write_file', { path, base64 });
+      await hostCall('fs_write_file', { token, offset, base64 });
       return;
     }
-    await hostCall('fs_write_file', { path, base64, more: true });
+    await hostCall('fs_write_file', { token, offset, base64, more: true });
   }
 }
 
 type Outcome = { kind: 'saved' } | { kind: 'cancelled' } | { kind: 'refused'; error: unknown };
 
-async function saveThroughShell(name: string, write: (path: string) => Promise<unknown>) {
-  let path: string | null;
+async function saveThroughShell(name: string, write: (answer: SaveAnswer) => Promise<unknown>) {
+  let answer: SaveAnswer | null;
   try {
-    path = await hostCall('dialog_save', { defaultPath: name });
+    answer = await hostCall('dialog_save', { defaultPath: name });
   } catch {
     // No shell, or a shell without the dialog: the caller falls back to a download.
     return null;
   }
-  if (path === null || path === undefined) return { kind: 'cancelled' } as Outcome;
+  if (answer === null || answer === undefined) return { kind: 'cancelled' } as Outcome;
   try {
-    await write(path);
+    await write(answer);
     return { kind: 'saved' } as Outcome;
   } catch (error) {
     return { kind: 'refused', error } as Outcome;
@@ -78,7 +78,7 @@ async function saveThroughShell(name: string, write: (path: string) => Promise<u
  */
 async function save(
   name: string,
-  write: (path: string) => Promise<unknown>,
+  write: (answer: SaveAnswer) => Promise<unknown>,
   asBlob: () => Blob,
 ): Promise<boolean> {
   const outcome = await saveThroughShell(name, write);
@@ -96,7 +96,7 @@ async function save(
 export function saveBinaryFile(name: string, bytes: Uint8Array): Promise<boolean> {
   return save(
     name,
-    (path) => writeInPieces(path, bytes),
+    (answer) => writeInPieces(answer, bytes),
     () => new Blob([bytes as BlobPart]),
   );
 }
@@ -105,7 +105,7 @@ export function saveBinaryFile(name: string, bytes: Uint8Array): Promise<boolean
 export function saveTextFile(name: string, text: string, mediaType: string): Promise<boolean> {
   return save(
     name,
-    (path) => hostCall('fs_write_text_file', { path, text }),
+    ({ path }) => hostCall('fs_write_text_file', { path, text }),
     () => new Blob([text], { type: mediaType }),
   );
 }

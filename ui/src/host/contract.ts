@@ -24,6 +24,13 @@ export interface DialogFilter {
   extensions: string[];
 }
 
+/** The save dialog's answer. */
+export interface SaveAnswer {
+  path: string;
+  /** Keys the binary write of this answer; a newer answer for the same file retires it. */
+  token: string;
+}
+
 /** What a drag-and-drop notification of the window carries. */
 export interface DropPayload {
   type: 'enter' | 'over' | 'drop' | 'leave';
@@ -48,13 +55,20 @@ export interface HostCalls {
   dialog_confirm: { args: { message: string }; answer: boolean };
   /** Native open dialog, single selection: the chosen path, or null when cancelled. */
   dialog_open: { args: { filters: DialogFilter[] }; answer: string | null };
-  /** Native save dialog proposing `defaultPath`: the chosen path, or null when cancelled. */
-  dialog_save: { args: { defaultPath: string }; answer: string | null };
   /**
-   * Writes bytes (base64 text) to a path the save dialog answered in this run; with `more`
-   * they are a piece, kept until the call without it writes the whole file.
+   * Native save dialog proposing `defaultPath`: the chosen file with the token its binary
+   * write goes under, or null when cancelled.
    */
-  fs_write_file: { args: { path: string; base64: string; more?: boolean }; answer: null };
+  dialog_save: { args: { defaultPath: string }; answer: SaveAnswer | null };
+  /**
+   * Writes bytes (base64 text) at byte `offset` of the file answered with `token`; with
+   * `more` they are a piece, kept until the call without it writes the whole file. One token
+   * writes one file; a piece missing, repeated or out of order fails the whole write.
+   */
+  fs_write_file: {
+    args: { token: string; offset: number; base64: string; more?: boolean };
+    answer: null;
+  };
   /** Writes text as UTF-8 to a path the save dialog answered in this run. */
   fs_write_text_file: { args: { path: string; text: string }; answer: null };
   /** Sets the native title of the page's own window. */
