@@ -123,6 +123,15 @@ export async function startSkvo({ args = [], cwd = repoRoot, env: extraEnv = {} 
       webdriver(port, 'POST', `/session/${id}/execute/sync`, { script, args: scriptArgs }),
     executeAsync: (script, ...scriptArgs) =>
       webdriver(port, 'POST', `/session/${id}/execute/async`, { script, args: scriptArgs }),
+    // A real mouse click in the middle of the first element matching the CSS selector.
+    async click(selector) {
+      const found = await webdriver(port, 'POST', `/session/${id}/element`, {
+        using: 'css selector',
+        value: selector,
+      });
+      const element = Object.values(found)[0];
+      return webdriver(port, 'POST', `/session/${id}/element/${element}/click`, {});
+    },
     // Calls a host command through the page's bridge; answers {ok, value} or
     // {ok: false, error, errorType} exactly as the page would see it.
     invoke: (command, commandArgs) =>

@@ -1,9 +1,11 @@
 #include "shell/gtk/main_window.h"
 
+#include <iostream>
 #include <string>
 
 #include "core/bridge_contract.h"
 #include "core/download_names.h"
+#include "core/page_navigation.h"
 #include "shell/gtk/app_actions.h"
 #include "shell/gtk/context_menu.h"
 #include "shell/gtk/file_drops.h"
@@ -12,9 +14,10 @@ namespace skvo::shell::gtk {
 
 namespace {
 
-// Links never navigate the viewer and nothing opens a second window.
-gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                      gpointer) {
+// Nothing navigates the viewer away from its one document (see PageNavigation)
+// and nothing opens a second window.
+gboolean decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                      WebKitPolicyDecisionType type, gpointer data) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -30,7 +33,11 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
       webkit_policy_decision_download(decision);
       return TRUE;
     }
-    if (!uri || !core::isPageUri(uri)) {
+    const char* current = webkit_web_view_get_uri(view);
+    auto& rules = *static_cast<core::PageNavigation*>(data);
+    if (!uri || !rules.allow(uri, current ? current : "")) {
+      // One write, so a reader of unbuffered stderr never sees the line in pieces.
+      std::cerr << ("[SKVO] navigation to " + std::string(uri ? uri : "") + " refused\n");
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }
@@ -82,7 +89,11 @@ GtkWindow* createMainWindow(GtkApplication* application, const core::AppConfig& 
       WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, "settings",
       settings, "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
 
-  g_signal_connect(view, "decide-policy", G_CALLBACK(decidePolicy), nullptr);
+  const std::string entry = std::string(core::kPageOrigin) + config.entryPath;
+  g_signal_connect_data(
+      view, "decide-policy", G_CALLBACK(decidePolicy), new core::PageNavigation(entry),
+      [](gpointer data, GClosure*) { delete static_cast<core::PageNavigation*>(data); },
+      GConnectFlags(0));
   g_signal_connect(view, "create", G_CALLBACK(refuseNewView), nullptr);
   if (automation) g_signal_connect(view, "close", G_CALLBACK(closeWindowOfView), nullptr);
   slot->view = WEBKIT_WEB_VIEW(view);
@@ -95,7 +106,6 @@ GtkWindow* createMainWindow(GtkApplication* application, const core::AppConfig& 
   installWindowActions(GTK_APPLICATION_WINDOW(window), WEBKIT_WEB_VIEW(view));
   trimContextMenu(WEBKIT_WEB_VIEW(view), application, GTK_WINDOW(window));
   windowState.restore(GTK_WINDOW(window));
-  const std::string entry = std::string(core::kPageOrigin) + config.entryPath;
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), entry.c_str());
   gtk_widget_show_all(window);
   gtk_window_present(GTK_WINDOW(window));
