@@ -110,7 +110,7 @@ void writeGrantedFile(ShellCall& call, const std::string& path, std::string_view
 
 std::string pieceRefusalText(const ShellCall& call, const std::optional<std::string>& path,
                              WritePieces::Refusal refusal) {
-  const std::string name(call.name);
+  std::string name(call.name);
   switch (refusal) {
     case WritePieces::Refusal::kUnknownToken:
       return name + ": no write is open under this token; each file chosen in the save " +
@@ -120,7 +120,7 @@ std::string pieceRefusalText(const ShellCall& call, const std::optional<std::str
              " is missing or out of order; the file was not written";
     case WritePieces::Refusal::kTooLarge:
       return name + ": " + path.value_or("") + " is larger than the " +
-             std::to_string(kMaxGatheredBytes / (1024 * 1024)) +
+             std::to_string(kMaxGatheredBytes / (std::size_t{1024} * 1024)) +
              " MiB held for writing; the file was not written";
   }
   return name;
