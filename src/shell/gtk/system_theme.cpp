@@ -16,7 +16,7 @@ constexpr const char* kNamespace = "org.freedesktop.appearance";
 constexpr const char* kKey = "color-scheme";
 // Start-up waits this long at most for both reads together; the page's first theme
 // depends on them.
-constexpr gint64 kReadBudgetUs = 2 * G_USEC_PER_SEC;
+constexpr gint64 kReadBudgetUs = gint64{2} * G_USEC_PER_SEC;
 
 void apply(GVariant* value) {
   // Read answers the value wrapped once more than ReadOne and the signal.
