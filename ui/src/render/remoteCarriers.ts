@@ -41,7 +41,17 @@ export function styleWithoutFetches(value: string): string {
     if (name.startsWith('--') || fetches(style.getPropertyValue(name))) doomed.push(name);
   }
   for (const name of doomed) style.removeProperty(name);
-  return style.cssText;
+  if (!fetches(style.cssText)) return style.cssText;
+  // A shorthand holding var() keeps its text until the variable is substituted, and its
+  // longhands read back empty meanwhile, so only the serialised whole shows a fetching
+  // function in it. Every such longhand goes, and what still fetches goes entirely.
+  const pending: string[] = [];
+  for (let i = 0; i < style.length; i++) {
+    const name = style.item(i);
+    if (style.getPropertyValue(name) === '') pending.push(name);
+  }
+  for (const name of pending) style.removeProperty(name);
+  return fetches(style.cssText) ? '' : style.cssText;
 }
 
 function isSvgImageSource(element: Element, name: string): boolean {
