@@ -20,21 +20,23 @@ export const IMAGE_ATTRIBUTES = ['srcset', 'background', 'poster'];
 let scratch: HTMLElement | undefined;
 
 function fetches(value: string): boolean {
-  return FETCHING_FUNCTION.test(value) || UNRESOLVED_ESCAPE.test(value);
+  const outward = value.replace(LOCAL_REFERENCE, '');
+  return FETCHING_FUNCTION.test(outward) || UNRESOLVED_ESCAPE.test(outward);
 }
 
 /**
- * The style attribute without the declarations that can fetch something. Custom properties
- * go too: a `var()` elsewhere could turn one into an image. What could hold a function or
- * an escape is answered as the browser understood it, so text it did not parse cannot
- * hide one; anything simpler keeps the author's text.
+ * Whether CSS text as written (a style sheet, a setting that becomes one) could fetch
+ * something: a fetching function, an import, or an escape that might spell either.
  */
-export function styleWithoutFetches(value: string): string {
-  if (!/[(\\]|--/.test(value)) return value;
-  // An element of a document without a browsing context parses CSS but loads nothing.
-  scratch ??= document.implementation.createHTMLDocument('').createElement('div');
-  scratch.setAttribute('style', value);
-  const style = scratch.style;
+export function cssTextFetches(text: string): boolean {
+  return fetches(text) || /@import/i.test(text);
+}
+
+/**
+ * Removes from `style` every declaration that can fetch something and answers what is left
+ * as text. Custom properties go too: a `var()` elsewhere could turn one into an image.
+ */
+export function declarationsWithoutFetches(style: CSSStyleDeclaration): string {
   const doomed: string[] = [];
   for (let i = 0; i < style.length; i++) {
     const name = style.item(i);
@@ -51,7 +53,21 @@ export function styleWithoutFetches(value: string): string {
     if (style.getPropertyValue(name) === '') pending.push(name);
   }
   for (const name of pending) style.removeProperty(name);
-  return fetches(style.cssText) ? '' : style.cssText;
+  if (fetches(style.cssText)) style.cssText = '';
+  return style.cssText;
+}
+
+/**
+ * The style attribute without the declarations that can fetch something. What could hold a
+ * function or an escape is answered as the browser understood it, so text it did not parse
+ * cannot hide one; anything simpler keeps the author's text.
+ */
+export function styleWithoutFetches(value: string): string {
+  if (!/[(\\]|--/.test(value)) return value;
+  // An element of a document without a browsing context parses CSS but loads nothing.
+  scratch ??= document.implementation.createHTMLDocument('').createElement('div');
+  scratch.setAttribute('style', value);
+  return declarationsWithoutFetches(scratch.style);
 }
 
 function isSvgImageSource(element: Element, name: string): boolean {
