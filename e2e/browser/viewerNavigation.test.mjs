@@ -254,6 +254,8 @@ const OTHER_LINKS = [
   '',
   '<svg width="120" height="30"><a xlink:href="/index.html"><text id="svg-xlink" x="5" y="20">svg xlink</text></a></svg>',
   '',
+  '<math><mi id="math-href" href="https://example.org/math">m</mi></math>',
+  '',
   '<a id="download" href="/index.html" download="page.html">download</a>',
   '',
 ].join('\n');
@@ -283,6 +285,13 @@ test('links: image map areas, SVG links and download links follow the rules of a
         },
       ],
       ['#svg-xlink', { type: 'alert', message: '相对链接（文件夹模式为 P1 功能）：\n/index.html' }],
+      [
+        '#math-href',
+        {
+          type: 'confirm',
+          message: '打开外部链接？\n目标域名：example.org\nhttps://example.org/math',
+        },
+      ],
       ['#download', { type: 'alert', message: '相对链接（文件夹模式为 P1 功能）：\n/index.html' }],
     ];
     for (const [selector, dialog] of cases) {
