@@ -19,13 +19,17 @@ describe('sourceWithoutRemoteLoad', () => {
     [
       'theme CSS',
       '%%{init: {"themeCSS": ".a { background-image: url(https://host/y.png) }"}}%%',
-      '%%{init: {"themeCSS": ".a { background-image: no-url(https://host/y.png) }"}}%%',
+      '%%{init: {"themeCSS": ".a { background-image: url-blocked(https://host/y.png) }"}}%%',
     ],
-    ['a style', 'style X fill:url(https://host/z.png)', 'style X fill:no-url(https://host/z.png)'],
+    [
+      'a style',
+      'style X fill:url(https://host/z.png)',
+      'style X fill:url-blocked(https://host/z.png)',
+    ],
     [
       'a class definition',
       'classDef c background:-webkit-image-set("https://h/a.png" 1x)',
-      'classDef c background:-webkit-no-image-set("https://h/a.png" 1x)',
+      'classDef c background:-webkit-image-set-blocked("https://h/a.png" 1x)',
     ],
     [
       'an escape in a style',
@@ -35,7 +39,7 @@ describe('sourceWithoutRemoteLoad', () => {
     [
       'an import',
       '%%{init: {"themeCSS": "@import \'x.css\';"}}%%',
-      '%%{init: {"themeCSS": "@no-import \'x.css\';"}}%%',
+      '%%{init: {"themeCSS": "@blocked-import \'x.css\';"}}%%',
     ],
     ['a local reference', 'style X fill:url(#gradient)', 'style X fill:url(#gradient)'],
     [
@@ -51,6 +55,7 @@ describe('sourceWithoutRemoteLoad', () => {
 describe('settingsThatFetch', () => {
   it.each([
     [{ themeCSS: '.a { color: red }', fontFamily: 'serif' }, []],
+    [{ themeCSS: '.a { color: red; background: url-blocked(https://h/y.png) }' }, []],
     [{ themeCSS: '.a { background: url(https://h/y.png) }' }, ['themeCSS']],
     [{ themeVariables: { primaryColor: 'image-set("https://h/y.png" 1x)' } }, ['primaryColor']],
     [{ fontFamily: 'x; src: \\75rl(https://h/f.woff)' }, ['fontFamily']],

@@ -25,8 +25,8 @@ const STYLE_STATEMENT = /^\s*(?:style|classDef|linkStyle|cssClass)\b.*$/gm;
  */
 export function sourceWithoutRemoteLoad(source: string): string {
   return source
-    .replace(FETCHING_FUNCTION, 'no-$1(')
-    .replace(/@import/gi, '@no-import')
+    .replace(FETCHING_FUNCTION, '$1-blocked(')
+    .replace(/@import/gi, '@blocked-import')
     .replace(STYLE_STATEMENT, (line) => line.replaceAll('\\', ''))
     .replace(IMAGE_NODE_PICTURE, (_match, key: string, quote: string) =>
       quote ? `${key}${quote}${BLANK_PICTURE}${quote}` : `${key}"${BLANK_PICTURE}"`,
