@@ -51,6 +51,18 @@ const CARRIERS = [
   ],
   ['var() fallback in content', '<p style="content: var(--none, url({url}))">x</p>'],
   ['var() fallback in cursor', '<p style="cursor: var(--none, url({url}), auto)">x</p>'],
+  ['video src', '<video src="{url}" width="10" height="10"></video>'],
+  ['audio src', '<audio src="{url}" preload="auto"></audio>'],
+  ['media source', '<video width="10" height="10"><source src="{url}"></video>'],
+  ['object', '<object data="{url}" width="10" height="10"></object>'],
+  ['embed', '<embed src="{url}" width="10" height="10">'],
+  ['link stylesheet', '<link rel="stylesheet" href="{url}">'],
+  ['style element url()', '<style>.k { background: url({url}) }</style><p class="k">k</p>'],
+  ['style element @import', '<style>@import url({url});</style>'],
+  [
+    'style element @font-face',
+    '<style>@font-face { font-family: f; src: url({url}) } .l { font-family: f }</style><p class="l">l</p>',
+  ],
   [
     'SVG mask',
     '<svg width="10" height="10"><rect width="10" height="10" mask="url({url}#m)"/></svg>',

@@ -17,6 +17,8 @@ const UNRESOLVED_ESCAPE = /\\/;
 /** Attributes removed wherever they appear: each names an image the page would fetch. */
 export const IMAGE_ATTRIBUTES = ['srcset', 'background', 'poster'];
 
+const MEDIA_ELEMENTS = new Set(['video', 'audio', 'source', 'track']);
+
 let scratch: HTMLElement | undefined;
 
 function fetches(value: string): boolean {
@@ -85,6 +87,10 @@ function isSvgImageSource(element: Element, name: string): boolean {
 export function withoutRemoteLoad(element: Element, name: string, value: string): string | null {
   if (name === 'style') return styleWithoutFetches(value);
   if (element.localName === 'input' && name === 'src') return null;
+  // Media the page's policy would refuse to load anyway; only an embedded one could play.
+  if (MEDIA_ELEMENTS.has(element.localName) && name === 'src') {
+    return /^\s*(?:data|blob):/i.test(value) ? value : null;
+  }
   // An embedded picture stays; anything else would be fetched.
   if (isSvgImageSource(element, name)) return /^\s*data:/i.test(value) ? value : null;
   // SVG reads its presentation attributes (fill, mask, filter, animated values) as CSS.
