@@ -159,3 +159,61 @@ describe('remote images', () => {
     ]);
   });
 });
+
+describe('diagrams with remote images off', () => {
+  // Each names {url}, which a drawing made with remote images on does fetch (the control).
+  const HOSTILE = [
+    [
+      'an image node',
+      'flowchart TD\nA@{ img: "{url}", label: "L", pos: "t", w: 60, h: 60, constraint: "off" }',
+    ],
+    [
+      'theme CSS in an init directive',
+      '%%{init: {"themeCSS": ".nodeLabel { background-image: url({url}) }"}}%%\nflowchart TD\nA-->B',
+    ],
+    [
+      'theme CSS spelled with an escape of the directive',
+      '%%{init: {"themeCSS": ".nodeLabel { background-image: \\u0075rl({url}) }"}}%%\nflowchart TD\nA-->B',
+    ],
+    [
+      'theme CSS in front matter',
+      '---\nconfig:\n  themeCSS: ".nodeLabel { background-image: url({url}) }"\n---\nflowchart TD\nA-->B',
+    ],
+    ['a style statement', 'classDiagram\nclass X\nstyle X fill:url({url})'],
+    [
+      'a class definition',
+      'stateDiagram-v2\n[*] --> S\nclassDef c background:url({url})\nclass S c',
+    ],
+    ['a style statement with a CSS escape', 'classDiagram\nclass X\nstyle X fill:\\75rl({url})'],
+    ['a picture in a label', 'flowchart TD\nA["<img src=\'{url}\'>"]-->B'],
+    ['a style in a label', 'flowchart TD\nA["<span style=\'background:url({url})\'>x</span>"]-->B'],
+  ];
+  const leftThePage = () =>
+    requests.filter((url) => !url.startsWith(`${opened.origin}/`) && !/^(data|blob):/.test(url));
+
+  for (const [index, [name, diagram]] of HOSTILE.entries()) {
+    it(`${name} fetches nothing`, async () => {
+      const url = `https://diagram-${index}.remote.test/x.png`;
+      await show('# empty', { allowRemoteImages: false });
+      requests = [];
+      opened.blocked.length = 0;
+      await show(`\`\`\`mermaid\n${diagram.replaceAll('{url}', url)}\n\`\`\``);
+      assert.ok(await page.$('.mermaid-block svg'), 'the diagram is drawn');
+      await page.waitForFunction(
+        () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))),
+      );
+      assert.deepEqual(leftThePage(), []);
+      assert.deepEqual(opened.blocked, []);
+      assert.doesNotMatch(
+        await page.$eval('.mermaid-block', (block) => block.innerHTML),
+        /remote\.test/,
+      );
+
+      await fill({ allowRemoteImages: true });
+      for (let tries = 0; !requests.includes(url) && tries < 100; tries++) {
+        await page.waitForTimeout(50);
+      }
+      assert.ok(requests.includes(url), 'drawn with remote images on, the diagram fetches');
+    });
+  }
+});

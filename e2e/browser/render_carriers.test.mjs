@@ -38,6 +38,31 @@ const CARRIERS = [
   ['style escaped url()', '<p style="background-image: \\75rl({url})">x</p>'],
   ['style list-style-image', '<ul><li style="list-style-image: url({url})">x</li></ul>'],
   ['style border-image', '<p style="border: 5px solid; border-image: url({url}) 30">x</p>'],
+  // A shorthand holding var() reads back empty longhands until the variable is substituted.
+  ['var() fallback in background', '<p style="background: var(--none, url({url}))">x</p>'],
+  [
+    'var() fallback in list-style',
+    '<ul><li style="list-style: var(--none, url({url}))">x</li></ul>',
+  ],
+  ['var() fallback in mask', '<p style="mask: var(--none, url({url}))">x</p>'],
+  [
+    'var() fallback in border-image',
+    '<p style="border: 5px solid; border-image: var(--none, url({url}) 30)">x</p>',
+  ],
+  ['var() fallback in content', '<p style="content: var(--none, url({url}))">x</p>'],
+  ['var() fallback in cursor', '<p style="cursor: var(--none, url({url}), auto)">x</p>'],
+  ['video src', '<video src="{url}" width="10" height="10"></video>'],
+  ['audio src', '<audio src="{url}" preload="auto"></audio>'],
+  ['media source', '<video width="10" height="10"><source src="{url}"></video>'],
+  ['object', '<object data="{url}" width="10" height="10"></object>'],
+  ['embed', '<embed src="{url}" width="10" height="10">'],
+  ['link stylesheet', '<link rel="stylesheet" href="{url}">'],
+  ['style element url()', '<style>.k { background: url({url}) }</style><p class="k">k</p>'],
+  ['style element @import', '<style>@import url({url});</style>'],
+  [
+    'style element @font-face',
+    '<style>@font-face { font-family: f; src: url({url}) } .l { font-family: f }</style><p class="l">l</p>',
+  ],
   [
     'SVG mask',
     '<svg width="10" height="10"><rect width="10" height="10" mask="url({url}#m)"/></svg>',
@@ -88,9 +113,10 @@ for (const [index, [name, markup]] of CARRIERS.entries()) {
 it('keeps the declarations of a style that fetch nothing', async () => {
   const html = await browser.page.evaluate(
     (markdown) => window.skvoCarriers.html(markdown),
-    '<p style="color: rgb(255, 0, 0); background: url(https://style.carrier.test/x.png) no-repeat; width: calc(10px + 1em)">x</p>',
+    '<p style="color: rgb(255, 0, 0); background: url(https://style.carrier.test/x.png) no-repeat; width: calc(10px + 1em); margin: var(--gap, 4px)">x</p>',
   );
   assert.match(html, /color: rgb\(255, 0, 0\)/);
   assert.match(html, /width: calc\(/);
+  assert.match(html, /margin: var\(--gap, 4px\)/);
   assert.doesNotMatch(html, /carrier\.test|url\(/);
 });

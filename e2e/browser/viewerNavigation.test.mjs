@@ -239,3 +239,75 @@ test('links: a fragment scrolls, a relative link explains itself, neither naviga
     await viewer.close();
   }
 });
+
+// Every kind of link the web view would follow, each pointing back at the page itself.
+const PIXEL =
+  'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=';
+const OTHER_LINKS = [
+  '# Other links',
+  '',
+  `<img id="map-own" src="${PIXEL}" usemap="#own" width="40" height="40"><map name="own"><area shape="default" href="/index.html"></map>`,
+  '',
+  `<img id="map-web" src="${PIXEL}" usemap="#web" width="40" height="40"><map name="web"><area shape="default" href="https://example.org/area"></map>`,
+  '',
+  '<svg width="120" height="30"><a href="https://example.org/svg"><text id="svg-href" x="5" y="20">svg link</text></a></svg>',
+  '',
+  '<svg width="120" height="30"><a xlink:href="/index.html"><text id="svg-xlink" x="5" y="20">svg xlink</text></a></svg>',
+  '',
+  '<math><mi id="math-href" href="https://example.org/math">m</mi></math>',
+  '',
+  '<a id="download" href="/index.html" download="page.html">download</a>',
+  '',
+].join('\n');
+
+test('links: image map areas, SVG links and download links follow the rules of a link', async () => {
+  const viewer = await openViewer({ answerConfirm: false });
+  const { page, dialogs } = viewer;
+  const downloads = [];
+  page.on('download', (download) => downloads.push(download.suggestedFilename()));
+  try {
+    await showMarkdown(page, OTHER_LINKS);
+    const url = page.url();
+    const cases = [
+      ['#map-own', { type: 'alert', message: '相对链接（文件夹模式为 P1 功能）：\n/index.html' }],
+      [
+        '#map-web',
+        {
+          type: 'confirm',
+          message: '打开外部链接？\n目标域名：example.org\nhttps://example.org/area',
+        },
+      ],
+      [
+        '#svg-href',
+        {
+          type: 'confirm',
+          message: '打开外部链接？\n目标域名：example.org\nhttps://example.org/svg',
+        },
+      ],
+      ['#svg-xlink', { type: 'alert', message: '相对链接（文件夹模式为 P1 功能）：\n/index.html' }],
+      [
+        '#math-href',
+        {
+          type: 'confirm',
+          message: '打开外部链接？\n目标域名：example.org\nhttps://example.org/math',
+        },
+      ],
+      ['#download', { type: 'alert', message: '相对链接（文件夹模式为 P1 功能）：\n/index.html' }],
+    ];
+    for (const [selector, dialog] of cases) {
+      dialogs.length = 0;
+      await page.click(`article ${selector}`);
+      for (let tries = 0; dialogs.length === 0 && tries < 100; tries++) {
+        await page.waitForTimeout(20);
+      }
+      assert.deepEqual(dialogs, [dialog], selector);
+      assert.equal(page.url(), url, selector);
+      assert.equal(await textOf(page, 'article.vq-content h1'), 'Other links', selector);
+    }
+    assert.equal(await page.$('article [download]'), null, 'the sanitiser drops download');
+    assert.deepEqual(downloads, []);
+    assert.deepEqual(viewer.blocked, []);
+  } finally {
+    await viewer.close();
+  }
+});

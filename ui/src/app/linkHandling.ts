@@ -17,14 +17,31 @@ async function openExternal(href: string): Promise<void> {
   }
 }
 
+const MATHML_NS = 'http://www.w3.org/1998/Math/MathML';
+
 /**
- * Links in a document never navigate the viewer: web and mail links go to the system after the
- * reader agrees, fragment links scroll, and every other link explains why it does not open.
+ * The link a click inside `container` lands on: an `a` (HTML or SVG), an image map's
+ * `area`, or a MathML element with an address, all of which the web view would follow.
+ */
+function clickedLink(target: Element | null, container: Element): Element | null {
+  for (let node = target; node && container.contains(node); node = node.parentElement) {
+    const name = node.localName;
+    if (name === 'a' || name === 'area') return node;
+    if (node.namespaceURI === MATHML_NS && node.hasAttribute('href')) return node;
+  }
+  return null;
+}
+
+/**
+ * Links in a document never navigate the viewer and never save anything (a `download`
+ * attribute included): web and mail links go to the system after the reader agrees, fragment
+ * links scroll, and every other link explains why it does not open.
  */
 export function handleContentClick(event: MouseEvent<HTMLElement>): void {
-  const link = (event.target as Element | null)?.closest?.('a');
-  if (!link || !event.currentTarget.contains(link)) return;
-  const href = link.getAttribute('href') ?? '';
+  const link = clickedLink(event.target as Element | null, event.currentTarget);
+  if (!link) return;
+  // SVG links may still carry their address in the XLink namespace.
+  const href = (link.getAttribute('href') ?? link.getAttribute('xlink:href') ?? '').trim();
   event.preventDefault();
   if (isExternalHref(href)) {
     void openExternal(href);

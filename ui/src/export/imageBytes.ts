@@ -16,19 +16,40 @@ export function sniffImageType(bytes: Uint8Array): DocxImageType | null {
   return null;
 }
 
+function isHexDigit(byte: number | undefined): boolean {
+  return byte !== undefined && /[0-9a-f]/i.test(String.fromCharCode(byte));
+}
+
+/**
+ * The bytes a URL's text stands for: each `%XX` is one byte, whatever its value, and any
+ * other character stands for its UTF-8 bytes. A `%` without two hex digits is kept as is.
+ */
+function percentDecodedBytes(text: string): Uint8Array {
+  const input = new TextEncoder().encode(text);
+  const output = new Uint8Array(input.length);
+  let length = 0;
+  for (let i = 0; i < input.length; i += 1) {
+    if (input[i] === 0x25 && isHexDigit(input[i + 1]) && isHexDigit(input[i + 2])) {
+      output[length++] = Number.parseInt(String.fromCharCode(input[i + 1], input[i + 2]), 16);
+      i += 2;
+    } else {
+      output[length++] = input[i];
+    }
+  }
+  return output.slice(0, length);
+}
+
 /** The bytes of a `data:` URL, base64 or percent-encoded; fails on a malformed one. */
 export function dataUrlBytes(url: string): Uint8Array {
   const comma = url.indexOf(',');
-  if (!url.startsWith('data:') || comma < 0) throw new Error('not a data URL');
+  if (!/^data:/i.test(url) || comma < 0) throw new Error('not a data URL');
   const header = url.slice(5, comma);
-  const body = url.slice(comma + 1);
-  if (/;base64$/i.test(header)) {
-    const binary = atob(body.replace(/\s+/g, ''));
-    const bytes = new Uint8Array(binary.length);
-    for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);
-    return bytes;
-  }
-  return new TextEncoder().encode(decodeURIComponent(body));
+  const body = percentDecodedBytes(url.slice(comma + 1));
+  if (!/;\s*base64\s*$/i.test(header)) return body;
+  const binary = atob(new TextDecoder('latin1').decode(body).replace(/\s+/g, ''));
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);
+  return bytes;
 }
 
 /** The bytes behind an image source: decoded in place for data URLs, fetched otherwise. */

@@ -6,7 +6,8 @@ const CONFIG: Config = {
   ADD_ATTR: ['target', 'data-mermaid', 'data-src', 'id'],
   ADD_TAGS: [...KATEX_MATHML_TAGS],
   FORBID_TAGS: ['script', 'iframe', 'object', 'embed', 'form', 'style'],
-  FORBID_ATTR: ['onerror', 'onload', 'onclick', 'onmouseover', ...IMAGE_ATTRIBUTES],
+  // A download attribute would let a link save what it names without the reader asking.
+  FORBID_ATTR: ['onerror', 'onload', 'onclick', 'onmouseover', 'download', ...IMAGE_ATTRIBUTES],
   ALLOW_DATA_ATTR: true,
   // The tree is finished below before it becomes text.
   RETURN_DOM: true,

@@ -1,14 +1,16 @@
 import { diagramSource } from '../diagramRegistry';
 import { checkpoint, type EnrichContext } from './context';
+import { settingsThatFetch, sourceWithoutRemoteLoad, withGuardedLabels } from './diagramInput';
+import { drawingWithoutRemoteLoad } from './diagramOutput';
 import { loadMermaid } from './mermaidLoader';
 
-// Drawn SVG by theme and source: refilling the article with unchanged diagrams (a new
+// Drawn SVG by theme, remote switch and source: refilling the article with unchanged diagrams (a new
 // language, the remote switch, a file saved with edits elsewhere) reuses the drawings.
 const drawn = new Map<string, string>();
 const CACHE_LIMIT = 200;
 
-function cacheKey(theme: string, source: string): string {
-  return `${theme}\u0000${source}`;
+function cacheKey(theme: string, allowRemoteImages: boolean, source: string): string {
+  return `${theme}\u0000${allowRemoteImages ? 'remote' : 'local'}\u0000${source}`;
 }
 
 function remember(key: string, svg: string): void {
@@ -34,16 +36,40 @@ function failureMarkup(source: string): string {
   );
 }
 
-async function draw(source: string, index: number, theme: string): Promise<string | undefined> {
+// What Mermaid keeps out of directives whatever they say.
+const SECURE_SETTINGS = [
+  'secure',
+  'securityLevel',
+  'startOnLoad',
+  'maxTextSize',
+  'suppressErrorRendering',
+  'maxEdges',
+];
+
+async function draw(
+  source: string,
+  index: number,
+  context: EnrichContext,
+): Promise<string | undefined> {
   const id = `mmd-${Date.now()}-${index}`;
+  const settings = {
+    startOnLoad: false,
+    securityLevel: 'strict' as const,
+    theme: context.theme === 'dark' ? ('dark' as const) : ('default' as const),
+    secure: SECURE_SETTINGS,
+  };
   try {
     const mermaid = await loadMermaid();
-    mermaid.initialize({
-      startOnLoad: false,
-      securityLevel: 'strict',
-      theme: theme === 'dark' ? 'dark' : 'default',
-    });
-    return (await mermaid.render(id, source)).svg;
+    mermaid.initialize(settings);
+    if (context.allowRemoteImages) {
+      return drawingWithoutRemoteLoad((await mermaid.render(id, source)).svg, true);
+    }
+    const guarded = sourceWithoutRemoteLoad(source);
+    const parsed = await mermaid.parse(guarded);
+    const refused = parsed ? settingsThatFetch(parsed.config) : [];
+    mermaid.initialize({ ...settings, secure: [...SECURE_SETTINGS, ...refused] });
+    const { svg } = await withGuardedLabels(() => mermaid.render(id, guarded));
+    return drawingWithoutRemoteLoad(svg, false);
   } catch {
     // A failed render leaves Mermaid's scratch element (and its error drawing) in the page.
     document.getElementById(`d${id}`)?.remove();
@@ -58,7 +84,7 @@ export async function drawDiagrams(container: Element, context: EnrichContext): 
     const index = Number(block.getAttribute('data-mermaid'));
     const source = diagramSource(index);
     if (!source) continue;
-    const key = cacheKey(context.theme, source);
+    const key = cacheKey(context.theme, context.allowRemoteImages, source);
     const cached = drawn.get(key);
     // A drawing carries element ids; the same diagram twice in one article is drawn twice.
     if (cached !== undefined && !usedThisRun.has(key)) {
@@ -66,7 +92,7 @@ export async function drawDiagrams(container: Element, context: EnrichContext): 
       block.innerHTML = diagramMarkup(cached);
       continue;
     }
-    const svg = await draw(source, index, context.theme);
+    const svg = await draw(source, index, context);
     checkpoint(context);
     if (svg === undefined) {
       block.innerHTML = failureMarkup(source);

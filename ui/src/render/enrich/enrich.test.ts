@@ -169,7 +169,7 @@ describe('diagrams', () => {
     expect(blocks[1].querySelector('.mermaid-svg')).not.toBeNull();
   });
 
-  it('reuses a drawing of the same source and theme, and redraws for another theme', async () => {
+  it('reuses a drawing of the same source, theme and switch, and redraws for another', async () => {
     const markdown = '```mermaid\ngraph TD\nA-->B\n```\n\n```mermaid\ngraph TD\nA-->B\n```\n';
     await enrichDocument(await article(markdown), '', LIGHT);
     expect(drawing.rendered).toEqual(['default:graph TD\nA-->B', 'default:graph TD\nA-->B']);
@@ -177,6 +177,8 @@ describe('diagrams', () => {
     expect(drawing.rendered).toHaveLength(3);
     await enrichDocument(await article(markdown), '', { ...LIGHT, theme: 'dark' });
     expect(drawing.rendered.slice(3)).toEqual(['dark:graph TD\nA-->B', 'dark:graph TD\nA-->B']);
+    await enrichDocument(await article(markdown), '', { ...LIGHT, allowRemoteImages: true });
+    expect(drawing.rendered).toHaveLength(7);
   });
 });
 

@@ -53,5 +53,10 @@ export function fakeMermaid() {
   const initialize = (options: { theme?: string }) => {
     theme = options.theme ?? 'default';
   };
-  return { initialize, render, rendered };
+  const parse = async (source: string) => {
+    await Promise.resolve();
+    if (source.includes('fail')) throw new Error('Parse error');
+    return { diagramType: 'flowchart', config: {} };
+  };
+  return { initialize, parse, render, rendered };
 }
