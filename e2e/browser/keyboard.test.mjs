@@ -10,7 +10,15 @@ const SQUARE =
   'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNk+A8AAQUBAScY42YAAAAASUVORK5CYII=';
 
 function walkDocument() {
-  const parts = ['# Walk', '', 'A first note[^one] in running text.', ''];
+  const parts = [
+    '---',
+    'title: Walk',
+    '---',
+    '# Walk',
+    '',
+    'A first note[^one] in running text.',
+    '',
+  ];
   for (let i = 1; i <= 12; i += 1) {
     parts.push(`## Part ${i}`, '');
     for (let p = 0; p < 4; p += 1)
@@ -153,6 +161,25 @@ describe('the viewer by keyboard', () => {
     await page.focus('.footnotes a[href^="#"]');
     await page.keyboard.press('Enter');
     assert.equal(await page.evaluate(() => document.activeElement.id), reference);
+  });
+
+  it('the front-matter switch is a button that says whether it is open', async () => {
+    const toggle = page.locator('aside h3 button');
+    await toggle.focus();
+    assert.equal(await toggle.getAttribute('aria-expanded'), 'false');
+    await page.keyboard.press('Enter');
+    assert.equal(await toggle.getAttribute('aria-expanded'), 'true');
+    assert.equal(await page.locator('pre.fm').count(), 1);
+    await page.keyboard.press('Space');
+    assert.equal(await toggle.getAttribute('aria-expanded'), 'false');
+  });
+
+  it('a busy export button keeps the focus', async () => {
+    const button = page.locator('button[title="Export HTML"]');
+    await button.focus();
+    await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
+    await page.waitForFunction(() => !document.querySelector('button[aria-busy="true"]'));
+    assert.equal(await focused(page), 'Export HTML');
   });
 
   it('the lightbox is a named modal dialog: focus inside, the rest inert, focus back on close', async () => {
