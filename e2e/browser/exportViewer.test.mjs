@@ -36,7 +36,7 @@ async function exportThrough(icon) {
   const { page } = viewer;
   const [download] = await Promise.all([
     page.waitForEvent('download', { timeout: 120000 }),
-    page.getByRole('button', { name: icon, exact: true }).click(),
+    page.locator('.actions button', { hasText: icon }).click(),
   ]);
   const file = join(downloads, download.suggestedFilename());
   await download.saveAs(file);
@@ -81,7 +81,7 @@ describe('HTML export and rich copy', () => {
     await viewer.context.grantPermissions(['clipboard-read', 'clipboard-write'], {
       origin: viewer.origin,
     });
-    await viewer.page.getByRole('button', { name: '📋', exact: true }).click();
+    await viewer.page.locator('.actions button', { hasText: '📋' }).click();
     await viewer.page.waitForFunction(() =>
       document.querySelector('.statusbar span')?.textContent?.startsWith('Rich text copied'),
     );

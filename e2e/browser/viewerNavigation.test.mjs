@@ -65,10 +65,18 @@ test('keyboard table, and keys typed into the search field stay text', async () 
     await page.click('button[title="Smaller font"]');
     assert.equal((await state(page)).storedScale, '1.5');
 
-    // Modifiers are not examined: Control-T switches the theme like T.
+    // A letter with Control, Alt or Command held is left alone; the bare key acts.
     await page.keyboard.press('t');
     assert.deepEqual(await state(page).then((s) => [s.theme, s.storedTheme]), ['dark', 'dark']);
-    await page.keyboard.press('Control+t');
+    for (const chord of ['Control+t', 'Alt+t', 'Meta+t', 'Control+s', 'Alt+w']) {
+      await page.keyboard.press(chord);
+      const after = await state(page);
+      assert.deepEqual(
+        [after.theme, after.body, after.home],
+        ['dark', 'body mode-rendered', false],
+      );
+    }
+    await page.keyboard.press('t');
     assert.equal((await state(page)).theme, 'light');
 
     // Typed into the search field, the same keys are text and nothing else happens.

@@ -119,6 +119,12 @@ export async function startSkvo({ args = [], cwd = repoRoot, env: extraEnv = {} 
     busAddress: () => (existsSync(busFile) ? readFileSync(busFile, 'utf8') : ''),
     windowRect: () => webdriver(port, 'GET', `/session/${id}/window/rect`),
     setWindowRect: (rect) => webdriver(port, 'POST', `/session/${id}/window/rect`, rect),
+    // WebDriver key actions: real key presses through the web view, modifiers included.
+    keys: (...actions) =>
+      webdriver(port, 'POST', `/session/${id}/actions`, {
+        actions: [{ type: 'key', id: 'keyboard', actions }],
+      }),
+    screenshot: () => webdriver(port, 'GET', `/session/${id}/screenshot`),
     execute: (script, ...scriptArgs) =>
       webdriver(port, 'POST', `/session/${id}/execute/sync`, { script, args: scriptArgs }),
     executeAsync: (script, ...scriptArgs) =>

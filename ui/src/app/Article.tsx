@@ -1,5 +1,5 @@
 import { useLayoutEffect, useRef, type RefObject } from 'react';
-import type { Language } from '../i18n';
+import { accessibleName, type Language } from '../i18n';
 import type { ArrivingDocument } from '../render/liveArticle';
 import type { RenderResult } from '../render/types';
 import { loadLiveArticle } from './lazyModules';
@@ -125,6 +125,7 @@ export function Article(props: ArticleProps) {
       className="vq-content"
       id="vq-content"
       ref={elementRef}
+      aria-label={accessibleName(language, 'document')}
       style={{ fontSize: `${props.fontScale * 100}%` }}
       onClick={handleContentClick}
     />

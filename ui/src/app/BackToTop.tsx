@@ -10,8 +10,14 @@ function scrollToTop() {
 
 export function BackToTop() {
   return (
-    <button className="to-top no-print" title="回到顶部" onClick={scrollToTop}>
-      ↑
+    <button
+      className="to-top no-print"
+      title="回到顶部"
+      aria-label="回到顶部"
+      lang="zh"
+      onClick={scrollToTop}
+    >
+      <span aria-hidden="true">↑</span>
     </button>
   );
 }

@@ -7,11 +7,13 @@ import { Article } from './Article';
 import { BACK_TO_TOP_FROM, BackToTop } from './BackToTop';
 import { Lightbox } from './Lightbox';
 import { Sidebar } from './Sidebar';
+import { SkipLink, useFocusOnArrival } from './SkipLink';
 import { SourceView } from './SourceView';
 import { StatusBar } from './StatusBar';
 import type { Theme } from './storage';
 import { TopBar } from './TopBar';
 import { EXPORT_BUTTONS, useExports } from './useExports';
+import { useNarrowSidebar } from './useNarrowWindow';
 import type { ViewMode } from './viewMode';
 
 const EXPORT_BY_KIND = new Map(EXPORT_BUTTONS.map((button) => [button.kind, button]));
@@ -58,6 +60,9 @@ export interface DocumentViewProps {
 export function DocumentView(props: DocumentViewProps) {
   const { openFile, renderResult, viewMode, language } = props;
   const articleRef = useRef<HTMLElement>(null);
+  const contentRef = useRef<HTMLElement>(null);
+  useFocusOnArrival(contentRef);
+  const sidebar = useNarrowSidebar();
   const exports = useExports(() => ({
     renderResult,
     fileName: openFile?.name ?? null,
@@ -69,8 +74,10 @@ export function DocumentView(props: DocumentViewProps) {
 
   return (
     <div className="app">
+      <SkipLink language={language} target={contentRef} />
       <TopBar
         {...props}
+        sidebar={sidebar}
         hitCount={props.sourceHits.length}
         busyExports={exports.busy}
         startExport={(kind) => {
@@ -79,17 +86,22 @@ export function DocumentView(props: DocumentViewProps) {
         }}
       />
       <div className={`body mode-${viewMode}`}>
-        <Sidebar {...props} />
-        <main className="content">
+        <Sidebar {...props} hidden={sidebar.narrow && !sidebar.shown} onJump={sidebar.hide} />
+        {/* Focusable, so the keys scroll it from the start and the skip link lands in it. */}
+        <main className="content" ref={contentRef} tabIndex={0}>
           {viewMode !== 'source' && (
             <Article {...props} elementRef={articleRef} onFilled={props.onArticleFilled} />
           )}
-          {viewMode !== 'rendered' && <SourceView text={props.sourceText} />}
+          {viewMode !== 'rendered' && <SourceView text={props.sourceText} language={language} />}
         </main>
       </div>
       {props.readingProgress > BACK_TO_TOP_FROM && <BackToTop />}
       {props.lightboxSrc !== null && (
-        <Lightbox src={props.lightboxSrc} onClose={() => props.setLightboxSrc(null)} />
+        <Lightbox
+          src={props.lightboxSrc}
+          language={language}
+          onClose={() => props.setLightboxSrc(null)}
+        />
       )}
       <StatusBar {...props} />
     </div>

@@ -38,12 +38,18 @@ export function HomeScreen({
   return (
     <div className="home">
       <div className="home-card">
-        <div className="logo">📄</div>
+        <div className="logo" aria-hidden="true">
+          📄
+        </div>
         <h1>SKVO</h1>
-        <p className="subtitle">像打开 PDF 一样打开 Markdown</p>
+        <p className="subtitle" lang="zh">
+          像打开 PDF 一样打开 Markdown
+        </p>
         <div className="dropzone">
-          <p className="drop-hint">把 .md 文件拖到窗口任意位置</p>
-          <div className="drop-or">
+          <p className="drop-hint" lang="zh">
+            把 .md 文件拖到窗口任意位置
+          </p>
+          <div className="drop-or" lang="zh">
             <span />或<span />
           </div>
           <div className="home-actions">
@@ -62,7 +68,11 @@ export function HomeScreen({
                   {baseName(path)}
                 </button>
                 <span className="path">{path}</span>
-                <button className="ghost" onClick={() => removeRecent(path)}>
+                <button
+                  className="ghost"
+                  aria-label={`${t('remove')} ${baseName(path)}`}
+                  onClick={() => removeRecent(path)}
+                >
                   {t('remove')}
                 </button>
               </div>

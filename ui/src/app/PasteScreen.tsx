@@ -9,11 +9,14 @@ export function PasteScreen({ text, onChange, onPreview, onCancel }: PasteScreen
   return (
     <div className="home">
       <div className="home-card">
-        <h1>📋 Paste Markdown</h1>
+        <h1>
+          <span aria-hidden="true">📋</span> Paste Markdown
+        </h1>
         <textarea
           className="paste-area"
           rows={14}
           placeholder="把 Markdown 粘贴到这里…"
+          aria-label="Paste Markdown"
           value={text}
           onChange={(event) => onChange(event.target.value)}
           autoFocus

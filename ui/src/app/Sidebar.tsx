@@ -1,8 +1,9 @@
 import type { MouseEvent } from 'react';
-import { translate, type Language } from '../i18n';
+import { accessibleName, chineseLang, translate, type Language } from '../i18n';
 import { goToMatch } from '../render/search';
 import type { Diagnostic, RenderResult } from '../render/types';
 import { frontMatterJson, hasFrontMatterData } from './hasFrontMatterData';
+import { moveFocusTo } from './moveFocus';
 import { searchResultLabels } from './searchResults';
 
 interface SidebarProps {
@@ -14,11 +15,22 @@ interface SidebarProps {
   diagnostics: readonly Diagnostic[];
   sourceHits: readonly number[];
   sourceText: string;
+  /** Hidden behind the top bar's button (narrow windows). */
+  hidden: boolean;
+  /** After a jump into the document: a sidebar over the article gets out of the way. */
+  onJump: () => void;
 }
 
 function scrollToHeading(event: MouseEvent, id: string) {
   event.preventDefault();
-  document.getElementById(id)?.scrollIntoView({ behavior: 'smooth' });
+  moveFocusTo(document.getElementById(id));
+}
+
+/** The n-th hit, as `goToMatch` counts them, takes the focus once it has been scrolled to. */
+function focusMatch(n: number) {
+  goToMatch(n);
+  const hit = document.querySelectorAll('mark.hit')[n];
+  moveFocusTo(hit, 'center');
 }
 
 export function Sidebar(props: SidebarProps) {
@@ -28,17 +40,26 @@ export function Sidebar(props: SidebarProps) {
   const headings = renderResult?.headings ?? [];
   const frontMatter = renderResult?.frontMatter.data;
   return (
-    <aside className="sidebar no-print">
+    <aside
+      className="sidebar no-print"
+      id="vq-sidebar"
+      aria-label={accessibleName(language, 'sidebar')}
+      hidden={props.hidden}
+    >
       {headings.length > 0 && (
         <>
           <h3>{t('outline')}</h3>
-          <nav className="outline">
+          <nav className="outline" aria-label={t('outline')}>
             {headings.map((heading, index) => (
               <a
                 key={`${index}-${heading.id}`}
                 className={`lv-${heading.level}${heading.id === activeHeadingId ? ' active' : ''}`}
                 href={`#${heading.id}`}
-                onClick={(event) => scrollToHeading(event, heading.id)}
+                aria-current={heading.id === activeHeadingId ? 'location' : undefined}
+                onClick={(event) => {
+                  scrollToHeading(event, heading.id);
+                  props.onJump();
+                }}
               >
                 {heading.text}
               </a>
@@ -48,10 +69,21 @@ export function Sidebar(props: SidebarProps) {
       )}
       {hasFrontMatterData(frontMatter) && (
         <>
-          <h3 role="button" style={{ cursor: 'pointer' }} onClick={props.toggleFrontMatter}>
-            {`Front Matter ${frontMatterOpen ? '▾' : '▸'}`}
+          <h3>
+            <button
+              className="fm-toggle"
+              aria-expanded={frontMatterOpen}
+              aria-controls="vq-front-matter"
+              onClick={props.toggleFrontMatter}
+            >
+              {`Front Matter ${frontMatterOpen ? '▾' : '▸'}`}
+            </button>
           </h3>
-          {frontMatterOpen && <pre className="fm">{frontMatterJson(frontMatter)}</pre>}
+          {frontMatterOpen && (
+            <pre className="fm" id="vq-front-matter" tabIndex={0}>
+              {frontMatterJson(frontMatter)}
+            </pre>
+          )}
         </>
       )}
       {diagnostics.length > 0 && (
@@ -59,7 +91,11 @@ export function Sidebar(props: SidebarProps) {
           <h3>{t('diag')}</h3>
           <ul className="diags">
             {diagnostics.map((diagnostic, index) => (
-              <li key={index} className={diagnostic.severity}>
+              <li
+                key={index}
+                className={diagnostic.severity}
+                lang={chineseLang(diagnostic.message)}
+              >
                 {diagnostic.message}
               </li>
             ))}
@@ -72,7 +108,13 @@ export function Sidebar(props: SidebarProps) {
           <ul className="diags">
             {searchResultLabels(sourceHits, props.sourceText).map((label, n) => (
               <li key={n}>
-                <button className="link" onClick={() => goToMatch(n)}>
+                <button
+                  className="link"
+                  onClick={() => {
+                    focusMatch(n);
+                    props.onJump();
+                  }}
+                >
                   {label}
                 </button>
               </li>

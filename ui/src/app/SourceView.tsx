@@ -1,4 +1,5 @@
 import { useLayoutEffect, useRef } from 'react';
+import { accessibleName, type Language } from '../i18n';
 import { fillSourceInPieces } from '../render/offThread/sourceInPieces';
 
 /**
@@ -6,7 +7,7 @@ import { fillSourceInPieces } from '../render/offThread/sourceInPieces';
  * file of megabytes (often one that could not be rendered) goes in piece by piece between
  * frames rather than as one block that would hold the window for seconds.
  */
-export function SourceView({ text }: { text: string }) {
+export function SourceView({ text, language }: { text: string; language: Language }) {
   const ref = useRef<HTMLPreElement>(null);
   useLayoutEffect(() => {
     const pre = ref.current;
@@ -17,5 +18,14 @@ export function SourceView({ text }: { text: string }) {
       current = false;
     };
   }, [text]);
-  return <pre className="source" ref={ref} />;
+  // Focusable: long lines scroll sideways, which the keys can do only with the focus here.
+  return (
+    <pre
+      className="source"
+      ref={ref}
+      tabIndex={0}
+      role="region"
+      aria-label={accessibleName(language, 'sourcePane')}
+    />
+  );
 }

@@ -1,4 +1,5 @@
 import type { MarkdownFile } from '../host';
+import { chineseLang } from '../i18n';
 import { formatSize } from './formatSize';
 
 export const STATUS_TAGLINE = 'SKVO 0.1 · Skrivo Viewer Kit · 本地渲染 · 默认阻止脚本与远程资源';
@@ -12,11 +13,14 @@ interface StatusBarProps {
 export function StatusBar({ statusText, readingProgress, openFile }: StatusBarProps) {
   return (
     <footer className="statusbar no-print">
-      <span>{statusText}</span>
+      {/* A polite live region: what was rendered, exported or failed is read out. */}
+      <span role="status" lang={chineseLang(statusText)}>
+        {statusText}
+      </span>
       <span>{`📖 ${Math.round(readingProgress * 100)}%`}</span>
       {openFile && <span>{`📄 ${formatSize(openFile.size)}`}</span>}
       <span className="spacer" />
-      <span>{STATUS_TAGLINE}</span>
+      <span lang="zh">{STATUS_TAGLINE}</span>
     </footer>
   );
 }

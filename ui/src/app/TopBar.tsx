@@ -1,8 +1,9 @@
 import type { MarkdownFile } from '../host';
-import { LANGUAGES, isLanguage, translate, type Language } from '../i18n';
+import { LANGUAGES, accessibleName, isLanguage, translate, type Language } from '../i18n';
 import type { Diagnostic } from '../render/types';
 import { baseName } from './paths';
 import type { Theme } from './storage';
+import type { NarrowSidebar } from './useNarrowWindow';
 import { EXPORT_BUTTONS, type ExportKind } from './useExports';
 import { VIEW_MODES, isViewMode, type ViewMode } from './viewMode';
 
@@ -26,6 +27,12 @@ interface TopBarProps {
   allowRemoteImages: boolean;
   setAllowRemoteImages: (allow: boolean) => void;
   close: () => void;
+  sidebar: NarrowSidebar;
+}
+
+/** The icon itself is decoration: the button's name is its tooltip text. */
+function Icon({ children }: { children: string }) {
+  return <span aria-hidden="true">{children}</span>;
 }
 
 function hasHints(diagnostics: readonly Diagnostic[]): boolean {
@@ -40,6 +47,18 @@ export function TopBar(props: TopBarProps) {
     <header className="topbar no-print">
       <div className="progress no-print" style={{ width: `${props.readingProgress * 100}%` }} />
       <div className="title">
+        {props.sidebar.narrow && (
+          <button
+            className="icon"
+            title={accessibleName(language, 'showSidebar')}
+            aria-label={accessibleName(language, 'showSidebar')}
+            aria-expanded={props.sidebar.shown}
+            aria-controls="vq-sidebar"
+            onClick={props.sidebar.toggle}
+          >
+            <Icon>☰</Icon>
+          </button>
+        )}
         <b>{openFile ? openFile.name : t('pasted')}</b>
         {openFile && (
           <span className="meta" title={openFile.path}>
@@ -55,14 +74,16 @@ export function TopBar(props: TopBarProps) {
         <input
           className="search"
           placeholder={t('search')}
+          aria-label={t('hk_search')}
           value={props.searchQuery}
           onChange={(event) => props.setSearchQuery(event.target.value)}
         />
         {props.searchQuery !== '' && (
-          <span className="meta">{`${props.hitCount} ${t('hits')}`}</span>
+          <span className="meta" role="status">{`${props.hitCount} ${t('hits')}`}</span>
         )}
         <select
           title={t('viewMode')}
+          aria-label={t('viewMode')}
           value={viewMode}
           onChange={(event) => {
             if (isViewMode(event.target.value)) props.setViewMode(event.target.value);
@@ -82,27 +103,46 @@ export function TopBar(props: TopBarProps) {
               key={button.kind}
               className="icon"
               title={t(button.tooltipKey)}
-              disabled={busy}
+              aria-label={t(button.tooltipKey)}
+              // Not `disabled`: a disabled button drops the focus to the page's body.
+              aria-disabled={busy}
               aria-busy={busy}
               onClick={() => props.startExport(button.kind)}
             >
-              {button.icon}
+              <Icon>{button.icon}</Icon>
             </button>
           );
         })}
         <span className="vsep" />
-        <button className="icon" title={t('fontSmaller')} onClick={props.fontDown}>
+        <button
+          className="icon"
+          title={t('fontSmaller')}
+          // The name keeps the visible letters, so speech input can say what it sees.
+          aria-label={`A− ${t('fontSmaller')}`}
+          onClick={props.fontDown}
+        >
           A−
         </button>
-        <button className="icon" title={t('fontBigger')} onClick={props.fontUp}>
+        <button
+          className="icon"
+          title={t('fontBigger')}
+          aria-label={`A＋ ${t('fontBigger')}`}
+          onClick={props.fontUp}
+        >
           A＋
         </button>
-        <button className="icon" title={t('theme')} onClick={props.toggleTheme}>
-          {theme === 'dark' ? '☀️' : '🌙'}
+        <button
+          className="icon"
+          title={t('theme')}
+          aria-label={t('theme')}
+          onClick={props.toggleTheme}
+        >
+          <Icon>{theme === 'dark' ? '☀️' : '🌙'}</Icon>
         </button>
         <select
           className="lang"
           title={t('langTitle')}
+          aria-label={t('langTitle')}
           value={language}
           onChange={(event) => {
             if (isLanguage(event.target.value)) props.setLanguage(event.target.value);

@@ -2,6 +2,7 @@ import type { MouseEvent } from 'react';
 import { hostErrorText } from '../host';
 import { callHost } from './callHost';
 import { externalLinkQuestion, isExternalHref, relativeLinkNotice } from './externalLink';
+import { moveFocusTo } from './moveFocus';
 
 /** The shell's confirmation answers a promise; a plain browser answers at once. */
 async function confirmed(question: string): Promise<boolean> {
@@ -46,7 +47,7 @@ export function handleContentClick(event: MouseEvent<HTMLElement>): void {
   if (isExternalHref(href)) {
     void openExternal(href);
   } else if (href.startsWith('#')) {
-    document.getElementById(href.slice(1))?.scrollIntoView({ behavior: 'smooth' });
+    moveFocusTo(document.getElementById(href.slice(1)));
   } else {
     window.alert(relativeLinkNotice(href));
   }

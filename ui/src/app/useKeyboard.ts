@@ -21,6 +21,12 @@ export function focusSearchField(): void {
   field?.select();
 }
 
+/** Text typed or pasted on the paste screen, which W must not throw away. */
+function unsavedPaste(): boolean {
+  const area = document.querySelector<HTMLTextAreaElement>('textarea.paste-area');
+  return Boolean(area && area.value !== '');
+}
+
 export function handleViewerKey(event: KeyboardEvent, actions: KeyActions): void {
   if (event.key === 'Escape' && actions.lightboxOpen) {
     actions.closeLightbox();
@@ -33,7 +39,9 @@ export function handleViewerKey(event: KeyboardEvent, actions: KeyActions): void
   }
   const target = event.target as Element | null;
   if (target && TEXT_ENTRY.has(target.tagName)) return;
-  // Deliberately no modifier check: Control-T acts like T.
+  // A chord with Control, Alt or Command belongs to the system, the web view or an input
+  // method, never to the one-key commands below.
+  if (event.ctrlKey || event.altKey || event.metaKey) return;
   switch (event.key) {
     case '+':
     case '=':
@@ -55,7 +63,7 @@ export function handleViewerKey(event: KeyboardEvent, actions: KeyActions): void
       break;
     case 'w':
     case 'W':
-      actions.close();
+      if (!unsavedPaste()) actions.close();
       break;
   }
 }

@@ -26,7 +26,10 @@ export function detectLanguage(): Language {
   return FALLBACK_LANGUAGE;
 }
 
-/** Remembers the language for the next start and publishes it on the page's global object. */
+/**
+ * Remembers the language for the next start and publishes it on the page's global object and
+ * as the root element's `lang`, which screen readers speak the interface in.
+ */
 export function setLanguage(language: Language): void {
   try {
     window.localStorage.setItem(LANGUAGE_STORAGE_KEY, language);
@@ -34,4 +37,5 @@ export function setLanguage(language: Language): void {
     // Without storage the choice lasts for this session only.
   }
   window.__SKVO_LANG__ = language;
+  document.documentElement.lang = language;
 }

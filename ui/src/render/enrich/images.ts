@@ -46,5 +46,12 @@ export async function resolveImages(
     image.loading = 'lazy';
     image.src = resolved;
     image.onclick = () => context.openLightbox?.(resolved);
+    // The lightbox is reached from the keyboard too: the picture takes the focus and Enter.
+    image.tabIndex = 0;
+    image.onkeydown = (event) => {
+      if (event.key !== 'Enter' && event.key !== ' ') return;
+      event.preventDefault();
+      context.openLightbox?.(resolved);
+    };
   }
 }
