@@ -177,15 +177,18 @@ describe('the Word walk', () => {
       '> [!NOTE]\n> Set it:\n>\n> ```\n> x = 1\n> ```\n',
       ['ℹ️ Note', 'Set it:', 'text', 'x = 1', ''],
     ],
-  ])('keeps a code block in %s as lines in a code table after its paragraph', async (_, markdown, expected) => {
-    const { blocks } = await exportMarkdown(markdown);
-    const texts = blocks.map((block) =>
-      block.kind === 'p' ? block.text.replace(/\s+/g, ' ').trim() : block.rows[0][0],
-    );
-    expect(texts).toEqual(expected);
-    const table = blocks.find((block) => block.kind === 'tbl')!;
-    expect(wAttr(w(table.xml, 'tcPr')!, 'shd', 'fill')).toBe('F6F8FA');
-  });
+  ])(
+    'keeps a code block in %s as lines in a code table after its paragraph',
+    async (_, markdown, expected) => {
+      const { blocks } = await exportMarkdown(markdown);
+      const texts = blocks.map((block) =>
+        block.kind === 'p' ? block.text.replace(/\s+/g, ' ').trim() : block.rows[0][0],
+      );
+      expect(texts).toEqual(expected);
+      const table = blocks.find((block) => block.kind === 'tbl')!;
+      expect(wAttr(w(table.xml, 'tcPr')!, 'shd', 'fill')).toBe('F6F8FA');
+    },
+  );
 
   it.each([
     ['# Punycode.js ![Build status](https://img.shields.io/x.svg)', ['Punycode.js Build status']],
