@@ -116,11 +116,8 @@ function fontsOfFormulas(html: string, doc: Document): UsedFont[] {
  * and slant, or every face of the family when none matches (the browser would then choose
  * among them).
  */
-export function facesNeeded<Face extends Omit<DeclaredFace, 'url' | 'format'>>(
-  declared: readonly Face[],
-  used: readonly UsedFont[],
-): Face[] {
-  const needed = new Set<Face>();
+function facesNeeded(declared: readonly DeclaredFace[], used: readonly UsedFont[]) {
+  const needed = new Set<DeclaredFace>();
   for (const font of used) {
     for (const family of font.families) {
       const ofFamily = declared.filter((face) => face.family === family);
