@@ -302,8 +302,9 @@ export async function docxBlock(element: Element, out: DocxBlock[]): Promise<voi
     for (const block of code) await docxBlock(block, out);
   } else if (isPicturePlaceholder(element)) {
     const text = placeholderText(element).trim();
-    if (text !== '')
+    if (text !== '') {
       out.push(new Paragraph({ spacing: { after: 120 }, children: [new TextRun(text)] }));
+    }
   } else if (element.children.length > 0) {
     for (const child of Array.from(element.children)) await docxBlock(child, out);
   } else if ((element.textContent ?? '').trim() !== '') {
