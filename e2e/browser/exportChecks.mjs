@@ -116,6 +116,66 @@ async function pageInk(file) {
   }
 }
 
+/** PDF points per CSS px, and where the page image starts on the page (24 px in). */
+const POINTS_PER_PX = 0.75;
+const PAGE_IMAGE_INSET = 24 * POINTS_PER_PX;
+/** Rendering resolution for the edge check: 2 device px per CSS px, as the capture. */
+const EDGE_DPI = 192;
+const INK = 150;
+
+/**
+ * For every page end of a PDF written by the export, whether ink touches it from above (the
+ * last rows of the page's image) and from below (the first rows of the next page's image).
+ * Read from the pages as pdftoppm renders them, the image's place on the page taken from its
+ * pixel size (pdfimages): a line of text cut by the page end leaves ink on both sides.
+ */
+export async function pageEndInk(file) {
+  const listing = (await run('pdfimages', ['-list', file])).stdout.split('\n').slice(2);
+  const heights = listing
+    .filter((line) => line.trim() !== '')
+    .map((line) => {
+      const [, , , width, height] = line.trim().split(/\s+/);
+      // The image is drawn 746 px (559.5 pt) wide; its height follows its aspect.
+      return (559.5 * Number(height)) / Number(width);
+    });
+  const dir = await mkdtemp(join(tmpdir(), 'skvo-pdf-edges-'));
+  try {
+    await run('pdftoppm', ['-gray', '-r', String(EDGE_DPI), file, join(dir, 'page')]);
+    const names = (await readdir(dir)).sort();
+    const { readFile } = await import('node:fs/promises');
+    const pages = [];
+    for (const name of names) pages.push(pgmImage(await readFile(join(dir, name))));
+    const scale = EDGE_DPI / 72;
+    const left = Math.ceil(PAGE_IMAGE_INSET * scale);
+    const right = Math.floor((PAGE_IMAGE_INSET + 559.5) * scale);
+    const inkIn = (page, row) => {
+      for (let x = left; x < right; x += 1) if (page.pixel(x, row) < INK) return true;
+      return false;
+    };
+    const ends = [];
+    for (let i = 0; i + 1 < pages.length; i += 1) {
+      const bottom = Math.floor((PAGE_IMAGE_INSET + heights[i]) * scale) - 1;
+      const top = Math.ceil(PAGE_IMAGE_INSET * scale);
+      ends.push({
+        page: i + 1,
+        above: inkIn(pages[i], bottom) || inkIn(pages[i], bottom - 1),
+        below: inkIn(pages[i + 1], top) || inkIn(pages[i + 1], top + 1),
+      });
+    }
+    return ends;
+  } finally {
+    await rm(dir, { recursive: true, force: true });
+  }
+}
+
+/** A binary PGM file as its size and a pixel reader. */
+function pgmImage(bytes) {
+  const header = new TextDecoder().decode(bytes.subarray(0, 64));
+  const [, width] = /^P5\s+(\d+)\s+(\d+)/.exec(header);
+  const pixels = pgmPixels(bytes);
+  return { pixel: (x, y) => pixels[y * Number(width) + x] };
+}
+
 /** The pixel bytes of a binary PGM file (P5, 8 bits). */
 function pgmPixels(bytes) {
   let offset = 0;

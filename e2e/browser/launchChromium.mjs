@@ -19,9 +19,10 @@ const ARGS = [
 /**
  * Starts the system Chromium with a fresh profile. Every request leaving the page is refused
  * (the tests need no network and must not reach one), except requests to `allowOrigin`, the
- * loopback server of the page under test. Refused addresses are listed in `blocked`.
+ * loopback server of the page under test, and files on disk when `allowFiles` is set. Refused
+ * addresses are listed in `blocked`.
  */
-export async function launchChromium({ allowOrigin } = {}) {
+export async function launchChromium({ allowOrigin, allowFiles = false } = {}) {
   const profile = await mkdtemp(join(tmpdir(), 'skvo-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM,
@@ -32,6 +33,7 @@ export async function launchChromium({ allowOrigin } = {}) {
   await context.route('**/*', (route) => {
     const url = route.request().url();
     if (allowOrigin && url.startsWith(`${allowOrigin}/`)) return route.continue();
+    if (allowFiles && url.startsWith('file:')) return route.continue();
     blocked.push(url);
     return route.abort();
   });

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { inspectPdf, readDocxFile, richDocument } from '../browser/exportChecks.mjs';
+import { inspectPdf, pageEndInk, readDocxFile, richDocument } from '../browser/exportChecks.mjs';
 import { makeTempDir, repoRoot, startSkvo, waitFor } from './harness.mjs';
 
 const portal = join(repoRoot, 'e2e/desktop/export_fake_file_chooser.py');
@@ -143,6 +143,42 @@ describe('a save the shell cannot write', () => {
       assert.equal(result.status, before);
       assert.notEqual(result.status, exportedText(result.language));
       assert.equal(existsSync(join(missing, 'report.docx')), false);
+    } finally {
+      await app.close();
+    }
+  });
+});
+
+describe('real-shaped documents in the real window', () => {
+  const fixture = (name) =>
+    readFileSync(join(repoRoot, 'e2e/browser/fixtures/export', name), 'utf8');
+
+  test('PDF pages end between lines, and the HTML file carries its formula fonts', async () => {
+    const out = makeTempDir('skvo-export-out-');
+    const log = join(makeTempDir('skvo-export-log-'), 'requests.jsonl');
+    const env = saveDialogAnswering(out, log);
+    let app = await openDocument(fixture('long-paragraph.md'), env);
+    try {
+      await runExport(app, '🖨️');
+      const ends = await pageEndInk(join(out, 'report.pdf'));
+      assert.ok(ends.length >= 3, `${ends.length} page ends`);
+      assert.deepEqual(
+        ends.filter((end) => end.above || end.below),
+        [],
+        'ink touches a page end',
+      );
+    } finally {
+      await app.close();
+    }
+    app = await openDocument(fixture('formula.md'), env);
+    try {
+      await runExport(app, '🌐');
+      const html = readFileSync(join(out, 'report.html'), 'utf8');
+      assert.doesNotMatch(html, /url\(["']?\/assets\//);
+      const embedded = html.match(
+        /@font-face \{ font-family: "KaTeX_\w+"[^}]*url\("data:font\/woff2;base64,/g,
+      );
+      assert.ok((embedded ?? []).length >= 4, `${embedded?.length} fonts carried`);
     } finally {
       await app.close();
     }

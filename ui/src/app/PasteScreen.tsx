@@ -1,3 +1,5 @@
+import { withoutByteOrderMark } from './byteOrderMark';
+
 interface PasteScreenProps {
   text: string;
   onChange: (text: string) => void;
@@ -18,7 +20,7 @@ export function PasteScreen({ text, onChange, onPreview, onCancel }: PasteScreen
           placeholder="把 Markdown 粘贴到这里…"
           aria-label="Paste Markdown"
           value={text}
-          onChange={(event) => onChange(event.target.value)}
+          onChange={(event) => onChange(withoutByteOrderMark(event.target.value))}
           autoFocus
         />
         <div className="home-actions">

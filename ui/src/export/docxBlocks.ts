@@ -14,7 +14,7 @@ import {
   type IBorderOptions,
 } from 'docx';
 import { elementToPng, type CapturedImage } from './capture';
-import { docxRuns } from './docxRuns';
+import { documentText, docxRuns, isPicturePlaceholder, placeholderText } from './docxRuns';
 import { dataUrlBytes, documentImage, sourceBytes, type DocxImageType } from './imageBytes';
 
 export type DocxBlock = Paragraph | Table;
@@ -145,13 +145,32 @@ function withoutDescendants(element: Element, selector: string): Element {
   return copy;
 }
 
+function hasWords(element: Element): boolean {
+  return documentText(element).trim() !== '';
+}
+
 function isCheckBox(element: Element): element is HTMLInputElement {
   return (
     element.tagName.toLowerCase() === 'input' && (element as HTMLInputElement).type === 'checkbox'
   );
 }
 
-function listBlocks(list: Element, ordered: boolean, depth: number, out: DocxBlock[]): void {
+const CODE_BLOCKS = '.code-block, pre';
+
+/**
+ * Takes the code blocks out of `flattened`, a copy about to become one paragraph, and answers
+ * them in order. Joined into prose, code loses its lines and indentation and runs into the
+ * text around it; it follows the paragraph instead.
+ */
+function takeCodeBlocks(flattened: Element): Element[] {
+  const blocks = Array.from(flattened.querySelectorAll(CODE_BLOCKS)).filter(
+    (block) => !block.parentElement?.closest(CODE_BLOCKS),
+  );
+  for (const block of blocks) block.remove();
+  return blocks;
+}
+
+async function listBlocks(list: Element, ordered: boolean, depth: number, out: DocxBlock[]) {
   let count = 0;
   for (const item of Array.from(list.children)) {
     count += 1;
@@ -162,6 +181,7 @@ function listBlocks(list: Element, ordered: boolean, depth: number, out: DocxBlo
     for (const child of Array.from(copy.children)) {
       if (['ul', 'ol'].includes(child.tagName.toLowerCase())) child.remove();
     }
+    const code = takeCodeBlocks(copy);
     const box = Array.from(item.children).find(isCheckBox);
     const task = box ? (box.checked || box.hasAttribute('checked') ? '[x] ' : '[ ] ') : '';
     const marker = (ordered ? `${count}. ` : '\u2022 ') + task;
@@ -172,8 +192,9 @@ function listBlocks(list: Element, ordered: boolean, depth: number, out: DocxBlo
         children: [new TextRun({ text: marker }), ...docxRuns(copy)],
       }),
     );
+    for (const block of code) await docxBlock(block, out);
     for (const child of nested) {
-      listBlocks(child, child.tagName.toLowerCase() === 'ol', depth + 1, out);
+      await listBlocks(child, child.tagName.toLowerCase() === 'ol', depth + 1, out);
     }
   }
 }
@@ -217,7 +238,7 @@ export async function docxBlock(element: Element, out: DocxBlock[]): Promise<voi
     );
   } else if (tag === 'p' && element.querySelector('img')) {
     const text = withoutDescendants(element, 'img');
-    if ((text.textContent ?? '').trim() !== '') {
+    if (hasWords(text)) {
       out.push(new Paragraph({ spacing: { after: 60 }, children: docxRuns(text) }));
     }
     for (const image of Array.from(element.querySelectorAll('img'))) {
@@ -225,18 +246,23 @@ export async function docxBlock(element: Element, out: DocxBlock[]): Promise<voi
       if (picture) out.push(picture);
     }
   } else if (tag === 'p') {
+    // A paragraph of nothing but pictures not shown, none with words of its own, gives nothing.
+    if (element.querySelector('.asset-placeholder') && !hasWords(element)) return;
     out.push(new Paragraph({ spacing: { after: 120 }, children: docxRuns(element) }));
   } else if (tag === 'pre') {
     out.push(codeTable(element), gap());
   } else if (tag === 'blockquote') {
+    const quote = element.cloneNode(true) as Element;
+    const code = takeCodeBlocks(quote);
     out.push(
       new Paragraph({
         indent: { left: 420 },
         border: { left: accentRule },
         spacing: { before: 120, after: 160 },
-        children: docxRuns(element, { color: '57606A', italics: true }),
+        children: docxRuns(quote, { color: '57606A', italics: true }),
       }),
     );
+    for (const block of code) await docxBlock(block, out);
   } else if (tag === 'hr') {
     out.push(
       new Paragraph({
@@ -245,7 +271,7 @@ export async function docxBlock(element: Element, out: DocxBlock[]): Promise<voi
       }),
     );
   } else if (tag === 'ul' || tag === 'ol') {
-    listBlocks(element, tag === 'ol', 0, out);
+    await listBlocks(element, tag === 'ol', 0, out);
   } else if (tag === 'table') {
     const table = dataTable(element);
     if (table) out.push(table);
@@ -264,13 +290,21 @@ export async function docxBlock(element: Element, out: DocxBlock[]): Promise<voi
         }),
       );
     }
+    const body = withoutDescendants(element, '.callout-title');
+    const code = takeCodeBlocks(body);
     out.push(
       new Paragraph({
         indent: { left: 240 },
         spacing: { after: 160 },
-        children: docxRuns(withoutDescendants(element, '.callout-title')),
+        children: docxRuns(body),
       }),
     );
+    for (const block of code) await docxBlock(block, out);
+  } else if (isPicturePlaceholder(element)) {
+    const text = placeholderText(element).trim();
+    if (text !== '') {
+      out.push(new Paragraph({ spacing: { after: 120 }, children: [new TextRun(text)] }));
+    }
   } else if (element.children.length > 0) {
     for (const child of Array.from(element.children)) await docxBlock(child, out);
   } else if ((element.textContent ?? '').trim() !== '') {

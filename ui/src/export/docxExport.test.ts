@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { Packer } from 'docx';
 import { renderMarkdown } from '../render';
+import { assetPlaceholder } from '../render/enrich/placeholder';
 import { docxBlocks, docxDocument } from './docxExport';
 import { readDocx, w, wAttr, type ReadBlock, type ReadParagraph } from './testSupport/readDocx';
 
@@ -10,10 +11,15 @@ const PNG =
   'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8/5+hHgAHggJ/PchI7wAAAABJRU5ErkJggg==';
 const JPEG = 'data:image/jpeg;base64,/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAA==';
 
-async function exportArticle(html: string, sizes: Record<string, [number, number]> = {}) {
+/** Exports an article of `content`: markup, or nodes put in as they stand (as the viewer does). */
+async function exportArticle(
+  content: string | Node[],
+  sizes: Record<string, [number, number]> = {},
+) {
   const article = document.createElement('article');
   article.className = 'vq-content';
-  article.innerHTML = html;
+  if (typeof content === 'string') article.innerHTML = content;
+  else article.append(...content);
   document.body.append(article);
   // jsdom decodes no images; give the named ones the natural size a browser would report.
   for (const image of Array.from(article.querySelectorAll('img'))) {
@@ -148,6 +154,59 @@ describe('the Word walk', () => {
       '<p>text <img alt="x" src="data:image/png;base64,@@"></p>',
     );
     expect(paragraphs(blocks).map((p) => p.text)).toEqual(['text ']);
+  });
+
+  it.each([
+    [
+      'a list item',
+      '- Pass options, e.g.\n\n  ```javascript\n  const opt = {\n    custom: 1,\n  };\n  ```\n- next\n',
+      ['• Pass options, e.g.', 'javascript', 'const opt = {\n  custom: 1,\n};', '', '• next'],
+    ],
+    [
+      'a nested list item, raw pre',
+      '1. one\n   - inner\n\n     <pre>a\n       b</pre>\n',
+      ['1. one', '• inner', 'a\n  b', ''],
+    ],
+    [
+      'a quote',
+      '> Run it:\n>\n> ```sh\n> make -j2\n>   install\n> ```\n>\n> Then rest.\n',
+      ['Run it: Then rest.', 'sh', 'make -j2\n  install', ''],
+    ],
+    [
+      'a callout',
+      '> [!NOTE]\n> Set it:\n>\n> ```\n> x = 1\n> ```\n',
+      ['ℹ️ Note', 'Set it:', 'text', 'x = 1', ''],
+    ],
+  ])(
+    'keeps a code block in %s as lines in a code table after its paragraph',
+    async (_, markdown, expected) => {
+      const { blocks } = await exportMarkdown(markdown);
+      const texts = blocks.map((block) =>
+        block.kind === 'p' ? block.text.replace(/\s+/g, ' ').trim() : block.rows[0][0],
+      );
+      expect(texts).toEqual(expected);
+      const table = blocks.find((block) => block.kind === 'tbl')!;
+      expect(wAttr(w(table.xml, 'tcPr')!, 'shd', 'fill')).toBe('F6F8FA');
+    },
+  );
+
+  it.each([
+    ['# Punycode.js ![Build status](https://img.shields.io/x.svg)', ['Punycode.js Build status']],
+    ['# Title ![](https://img.shields.io/x.svg)', ['Title']],
+    ['![A diagram](missing.png)', ['A diagram']],
+    ['![](missing.png)', ['']],
+    [`![](missing.png) ![shown](${PNG})`, ['']],
+    ['- item ![dot](https://example.com/d.png)', ['• item dot']],
+  ])('writes a picture not shown in %j as its alternative text', async (markdown, expected) => {
+    const holder = document.createElement('div');
+    holder.innerHTML = (await renderMarkdown(markdown)).html;
+    for (const image of Array.from(holder.querySelectorAll('img:not([src^="data:"])'))) {
+      image.replaceWith(assetPlaceholder(document, '🔒 Remote images blocked\nhttps://…', image));
+    }
+    // Put in as nodes: the box inside a paragraph would not survive a round through markup.
+    const { blocks } = await exportArticle(Array.from(holder.childNodes));
+    const texts = paragraphs(blocks).map((p) => p.text.replace(/\s+/g, ' ').trim());
+    expect(texts).toEqual(expected);
   });
 
   it('keeps the whole text of an article that gives no block', async () => {

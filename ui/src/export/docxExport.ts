@@ -2,6 +2,7 @@
 import { Document, Packer, Paragraph, TextRun } from 'docx';
 import { breathe } from './breathe';
 import { docxBlock, type DocxBlock } from './docxBlocks';
+import { documentText } from './docxRuns';
 import { saveBinaryFile } from './save';
 
 /** The document's blocks, element after element; the whole text when nothing came out. */
@@ -18,7 +19,7 @@ export async function docxBlocks(article: HTMLElement): Promise<DocxBlock[]> {
     }
   }
   if (blocks.length === 0) {
-    blocks.push(new Paragraph({ children: [new TextRun({ text: article.textContent ?? '' })] }));
+    blocks.push(new Paragraph({ children: [new TextRun({ text: documentText(article) })] }));
   }
   return blocks;
 }

@@ -27,6 +27,28 @@ function isHiddenMath(element: Element): boolean {
   return element.classList.contains('katex-mathml');
 }
 
+/**
+ * The box the viewer shows for a picture it does not show (blocked or missing). Its text is
+ * the viewer's own message; the document's words for the picture are its alternative text.
+ */
+export function isPicturePlaceholder(element: Element): element is HTMLElement {
+  return element.classList.contains('asset-placeholder');
+}
+
+/** The alternative text of the picture a placeholder stands for; empty when it had none. */
+export function placeholderText(placeholder: HTMLElement): string {
+  return (placeholder.dataset.alt ?? '').replace(WHITE_SPACE, ' ');
+}
+
+/** The text of `element` as the document has it: each placeholder reads as its picture's words. */
+export function documentText(element: Element): string {
+  const copy = element.cloneNode(true) as Element;
+  for (const box of Array.from(copy.querySelectorAll('.asset-placeholder'))) {
+    box.replaceWith(placeholderText(box as HTMLElement));
+  }
+  return copy.textContent ?? '';
+}
+
 function collect(node: Node, style: RunStyle, runs: TextRun[]): void {
   for (const child of Array.from(node.childNodes)) {
     if (child.nodeType === Node.TEXT_NODE) {
@@ -37,7 +59,10 @@ function collect(node: Node, style: RunStyle, runs: TextRun[]): void {
       const element = child as Element;
       const tag = element.tagName.toLowerCase();
       if (tag === 'br') runs.push(new TextRun({ text: '', break: 1 }));
-      else if (SKIPPED_TAGS.has(tag) || isHiddenMath(element)) continue;
+      else if (isPicturePlaceholder(element)) {
+        const text = placeholderText(element);
+        if (text !== '') runs.push(new TextRun({ ...style, text }));
+      } else if (SKIPPED_TAGS.has(tag) || isHiddenMath(element)) continue;
       else collect(element, { ...style, ...INLINE_STYLES[tag] }, runs);
     }
   }

@@ -6,6 +6,7 @@ import { documentBaseName } from './baseName';
 import { whenArticleComplete } from './completeArticle';
 import { exportDocxFile } from './docxExport';
 import { standaloneHtml } from './htmlExport';
+import { mathFontRules } from './mathFonts';
 import { exportPdfFile } from './pdfExport';
 import { writeRichClipboard } from './richCopy';
 import { saveTextFile } from './save';
@@ -36,7 +37,13 @@ export interface ExportContext {
 export async function exportHtml(context: ExportContext): Promise<void> {
   const { renderResult, fileName } = context;
   if (!renderResult) return;
-  const text = standaloneHtml(fileName ?? 'document', collectStyles(), renderResult.html);
+  // The page's font rules name files the standalone file cannot reach; it carries the ones its
+  // formulas use instead.
+  const styles =
+    collectStyles(document, (rule) => !(rule instanceof CSSFontFaceRule)) +
+    '\n' +
+    (await mathFontRules(renderResult.html));
+  const text = standaloneHtml(fileName ?? 'document', styles, renderResult.html);
   const name = `${documentBaseName(fileName)}.html`;
   if (await saveTextFile(name, text, 'text/html')) {
     context.setStatus(translate(context.language, 'exported'));

@@ -12,6 +12,7 @@ import {
   PAGE_IMAGE_Y,
   pageContentHeight,
   pageCopies,
+  pageGuards,
   pageRanges,
   PDF_CAPTURE_SCALE,
   PDF_PAGE_HEIGHT,
@@ -22,6 +23,7 @@ import {
   type PageRange,
   type SliceCopy,
 } from './pdfLayout';
+import { layoutLines } from './pdfLines';
 import { saveBinaryFile } from './save';
 import { BlockPlaces, narrowFullCopy, SkippedBlocks } from './sliceNarrowing';
 
@@ -58,7 +60,7 @@ export function layoutColumn(article: HTMLElement, width: number): HTMLDivElemen
   return column;
 }
 
-/** Break candidates and total height of the article laid out in `column`. */
+/** Break candidates, what page ends must not cut, and total height of the laid-out column. */
 function measure(column: HTMLElement, pageHeight: number) {
   const copy = column.firstElementChild!;
   const origin = column.getBoundingClientRect().top;
@@ -66,8 +68,13 @@ function measure(column: HTMLElement, pageHeight: number) {
     const box = block.getBoundingClientRect();
     return { top: box.top - origin, height: box.height, keepTogether: isKeepTogether(block) };
   });
+  const { lines, headings } = layoutLines(copy, origin);
+  const whole = blocks
+    .filter((block) => block.keepTogether)
+    .map(({ top, height }) => ({ top, bottom: top + height }));
   return {
     candidates: breakCandidates(blocks, pageHeight),
+    guards: pageGuards(lines, headings, whole),
     total: column.scrollHeight + FOOT_ROOM,
   };
 }
@@ -206,8 +213,8 @@ export async function renderPdf(article: HTMLElement): Promise<Uint8Array> {
   const pdf = new jsPDF({ unit: 'px', format, hotfixes: ['px_scaling'] });
   const column = layoutColumn(article, width);
   try {
-    const { candidates, total } = measure(column, pageHeight);
-    const pages = pageRanges(candidates, total, pageHeight);
+    const { candidates, guards, total } = measure(column, pageHeight);
+    const pages = pageRanges(candidates, total, pageHeight, guards);
     const slices = new SliceCapture(column, width, total);
     for (const [index, page] of pages.entries()) {
       if (index > 0) pdf.addPage(format);

@@ -4,9 +4,11 @@ import {
   layoutWidth,
   pageContentHeight,
   pageCopies,
+  pageGuards,
   pageRanges,
   sliceTops,
   type BlockBox,
+  type Span,
 } from './pdfLayout';
 
 describe('layout width and page height', () => {
@@ -73,6 +75,87 @@ describe('page ends', () => {
       { start: 0, end: 308 },
     ]);
     expect(pageRanges([], 1, P)).toEqual([{ start: 0, end: 1 }]);
+  });
+});
+
+/** Lines `height` px tall, `gap` px apart, from `top` to below `bottom`. */
+function lineRun(top: number, bottom: number, height = 24, gap = 8): Span[] {
+  const spans: Span[] = [];
+  for (let y = top; y < bottom; y += height + gap) spans.push({ top: y, bottom: y + height });
+  return spans;
+}
+
+describe('page ends between lines', () => {
+  it.each([
+    {
+      name: 'a long paragraph ends a page in the gap above the line the page end would cut',
+      lines: lineRun(0, 1500),
+      headings: [],
+      whole: [],
+      // The line at 992-1016 would be cut at 1000: the page ends at 988, between 984 and 992.
+      ends: [988, 1508],
+    },
+    {
+      name: 'a page end inside a heading moves above it',
+      lines: [...lineRun(0, 950), { top: 980, bottom: 1030 }, ...lineRun(1050, 1500)],
+      headings: [{ top: 970, bottom: 1040 }],
+      whole: [],
+      // The heading and the line below it (970-1074) follow a gap from 952 to 970.
+      ends: [961, 1508],
+    },
+    {
+      name: 'a heading is not left alone at the foot of a page',
+      lines: [...lineRun(0, 900), { top: 930, bottom: 980 }, ...lineRun(996, 1500)],
+      headings: [{ top: 925, bottom: 985 }],
+      whole: [],
+      // The page end at 1000 falls in the first line after the heading: both go on.
+      ends: [922.5, 1508],
+    },
+    {
+      name: 'a code block crossing the page end is cut between its lines when it starts high',
+      lines: [...lineRun(0, 300), ...lineRun(345, 1400, 18, 4)],
+      headings: [],
+      whole: [{ top: 330, bottom: 1410 }],
+      // Its line at 983-1001 moves on; the line above ends at 979.
+      ends: [981, 1508],
+    },
+    {
+      name: 'a picture starting low moves whole to the next page',
+      lines: [...lineRun(0, 700), { top: 720, bottom: 1100 }],
+      headings: [],
+      whole: [{ top: 720, bottom: 1100 }],
+      ends: [708, 1508],
+    },
+    {
+      name: 'a picture filling the page is cut where the page ends',
+      lines: [{ top: 100, bottom: 1300 }],
+      headings: [],
+      whole: [{ top: 100, bottom: 1300 }],
+      ends: [1000, 1508],
+    },
+    {
+      name: 'a page end in a gap moves up to its middle, clear of the line above',
+      lines: [...lineRun(0, 990), ...lineRun(1010, 1400)],
+      headings: [],
+      whole: [],
+      ends: [997, 1508],
+    },
+    {
+      name: 'a page end just below a line moves to the gap above that line',
+      lines: [...lineRun(0, 990), ...lineRun(1020, 1400)],
+      headings: [],
+      whole: [],
+      // 1000 lies in the gap 984-1020, above its middle: the last line moves on.
+      ends: [956, 1508],
+    },
+  ])('$name', ({ lines, headings, whole, ends }) => {
+    const guards = pageGuards(lines, headings, whole);
+    expect(pageRanges([], 1508, P, guards).map((page) => page.end)).toEqual(ends);
+  });
+
+  it('keeps a keep-together candidate before any line', () => {
+    const guards = pageGuards(lineRun(0, 1800), [], [{ top: 700, bottom: 1200 }]);
+    expect(pageRanges([700], 1808, P, guards).map((page) => page.end)).toEqual([700, 1692, 1808]);
   });
 });
 

@@ -60,14 +60,97 @@ export interface PageRange {
   end: number;
 }
 
+/** A stretch of layout, [top, bottom], that a page end should not fall inside. */
+export interface Span {
+  top: number;
+  bottom: number;
+}
+
+/** Spans sorted by top, overlapping ones joined; spans that only touch stay apart. */
+export function mergedSpans(spans: readonly Span[]): Span[] {
+  const sorted = spans.filter((span) => span.bottom > span.top).sort((a, b) => a.top - b.top);
+  const merged: Span[] = [];
+  for (const span of sorted) {
+    const last = merged.at(-1);
+    if (last && span.top < last.bottom) last.bottom = Math.max(last.bottom, span.bottom);
+    else merged.push({ ...span });
+  }
+  return merged;
+}
+
+/**
+ * Each heading's span reaching down to the end of the first line below it, so that a page
+ * never ends between a heading and what it heads. `lines` is sorted by top.
+ */
+export function gluedHeadings(headings: readonly Span[], lines: readonly Span[]): Span[] {
+  return headings.map((heading) => {
+    const next = lines[firstAtOrBelow(lines, heading.bottom - 0.5)];
+    return next ? { top: heading.top, bottom: Math.max(heading.bottom, next.bottom) } : heading;
+  });
+}
+
+/** Index of the first span whose top is at least `y` (the length when there is none). */
+function firstAtOrBelow(spans: readonly Span[], y: number): number {
+  let low = 0;
+  let high = spans.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (spans[middle].top < y) low = middle + 1;
+    else high = middle;
+  }
+  return low;
+}
+
+/**
+ * What a page end must not cut, from the strictest to the least: `whole` also keeps tables,
+ * code, pictures and formulas together, `lines` keeps only lines of text, headings with the
+ * line below them, table rows and inline pictures. Both are merged (see `mergedSpans`).
+ */
+export interface PageGuards {
+  whole: Span[];
+  lines: Span[];
+}
+
+export function pageGuards(lines: Span[], headings: Span[], blocks: Span[]): PageGuards {
+  const sortedLines = mergedSpans(lines);
+  const guarded = [...lines, ...gluedHeadings(headings, sortedLines)];
+  return { whole: mergedSpans([...guarded, ...blocks]), lines: mergedSpans(guarded) };
+}
+
+/**
+ * Where a page from `start` ends instead of at `end` so that it cuts nothing in `spans`: in
+ * the middle of a gap between spans, as close above `end` as there is one, so that the ink of
+ * a line (which can reach a little past its box) stays clear of the page's edge. Null when
+ * that is not in the page's lower half.
+ */
+function endOutside(spans: readonly Span[], start: number, end: number, pageHeight: number) {
+  const floor = start + 0.5 * pageHeight;
+  const index = firstAtOrBelow(spans, end) - 1;
+  if (index < 0) return end;
+  const gapAbove = (i: number) => {
+    const above = Math.max(spans[i - 1]?.bottom ?? spans[i].top, start);
+    return above + (spans[i].top - above) / 2;
+  };
+  if (spans[index].bottom <= end) {
+    // Between two spans (or below the last): the middle of that gap when it is not below `end`.
+    const middle = index + 1 < spans.length ? gapAbove(index + 1) : end;
+    if (middle <= end) return middle > floor ? middle : null;
+  }
+  const cut = gapAbove(index);
+  return cut > floor ? cut : null;
+}
+
 /**
  * Cuts a layout of height `total` into pages of at most `pageHeight`, ending a page early at
- * a candidate that lies in its second half.
+ * a candidate that lies in its second half. A page ending at its full height ends instead
+ * between lines, never in a heading nor right below one (`guards`); when nothing in the
+ * page's lower half allows that, it ends at its full height.
  */
 export function pageRanges(
   candidates: readonly number[],
   total: number,
   pageHeight: number,
+  guards?: PageGuards,
 ): PageRange[] {
   const sorted = [...candidates].sort((a, b) => a - b);
   const pages: PageRange[] = [];
@@ -77,6 +160,12 @@ export function pageRanges(
     let end = start + pageHeight;
     while (next < sorted.length && sorted[next] <= start + 0.5 * pageHeight) next += 1;
     if (next < sorted.length && sorted[next] < end) end = sorted[next];
+    else if (guards && end < total) {
+      end =
+        endOutside(guards.whole, start, end, pageHeight) ??
+        endOutside(guards.lines, start, end, pageHeight) ??
+        end;
+    }
     if (end > total) end = total;
     pages.push({ start, end });
     start = end;

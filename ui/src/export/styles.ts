@@ -1,8 +1,12 @@
 /**
  * The text of every style rule the page can read, sheet after sheet in document order. Sheets
- * whose rules are not readable (another origin) are left out.
+ * whose rules are not readable (another origin) are left out, and so are the rules `keep`
+ * refuses.
  */
-export function collectStyles(doc: Document = document): string {
+export function collectStyles(
+  doc: Document = document,
+  keep: (rule: CSSRule) => boolean = () => true,
+): string {
   const texts: string[] = [];
   for (const sheet of Array.from(doc.styleSheets)) {
     let rules: CSSRuleList;
@@ -11,7 +15,12 @@ export function collectStyles(doc: Document = document): string {
     } catch {
       continue;
     }
-    texts.push(Array.from(rules, (rule) => rule.cssText).join('\n'));
+    texts.push(
+      Array.from(rules)
+        .filter(keep)
+        .map((rule) => rule.cssText)
+        .join('\n'),
+    );
   }
   return texts.join('');
 }

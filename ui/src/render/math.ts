@@ -1,5 +1,5 @@
 import katex from 'katex';
-import type { Lexer, TokenizerAndRendererExtension } from 'marked';
+import type { Lexer, Tokenizer, TokenizerAndRendererExtension, TokenizerObject } from 'marked';
 import { escapeHtml } from './escapeHtml';
 
 const BLOCK = /^\$\$([\s\S]+?)\$\$(?:\n+|$)/;
@@ -81,6 +81,37 @@ export const mathBlock: TokenizerAndRendererExtension = {
   },
 };
 
+/**
+ * Inline HTML elements whose text is code or raw content, never prose: a "$" there is the
+ * code's own (a template string, a shell variable), not the start of a formula. marked itself
+ * marks the inside of `pre`, `code`, `kbd` and `script` as raw; the others are marked the same
+ * way here, and marked clears the mark again at the start of every paragraph.
+ */
+const MORE_RAW_TAG_OPEN = /^<(samp|style|textarea|tt)(?:\s|>)/i;
+const MORE_RAW_TAG_CLOSE = /^<\/(samp|style|textarea|tt)(?:\s|>)/i;
+
+/** Keeps track of the raw inline elements that marked itself does not know as raw. */
+export const rawInlineTags: TokenizerObject = {
+  tag(this: Tokenizer, src: string) {
+    const tag = this.rules.inline.tag.exec(src);
+    if (!tag) return false;
+    const state = this.lexer.state as Lexer['state'] & { rawTag?: string };
+    // marked clears its mark alone at a paragraph's start; what opened it is forgotten there.
+    if (!state.inRawBlock) state.rawTag = undefined;
+    const opening = MORE_RAW_TAG_OPEN.exec(tag[0]);
+    const closing = MORE_RAW_TAG_CLOSE.exec(tag[0]);
+    if (opening && !state.inRawBlock) {
+      state.inRawBlock = true;
+      state.rawTag = opening[1].toLowerCase();
+    } else if (closing && state.inRawBlock && state.rawTag === closing[1].toLowerCase()) {
+      state.inRawBlock = false;
+      state.rawTag = undefined;
+    }
+    // marked's own tag rule then makes the token, and keeps the mark for its own raw tags.
+    return false;
+  },
+};
+
 export const mathInline: TokenizerAndRendererExtension = {
   name: 'mathInline',
   level: 'inline',
@@ -89,7 +120,7 @@ export const mathInline: TokenizerAndRendererExtension = {
     return index < 0 ? undefined : index;
   },
   tokenizer(src: string): MathToken | undefined {
-    if (src.charCodeAt(0) !== DOLLAR) return undefined;
+    if (src.charCodeAt(0) !== DOLLAR || this.lexer.state.inRawBlock) return undefined;
     const match = INLINE.exec(src);
     if (!match) return undefined;
     const expression = match[1];

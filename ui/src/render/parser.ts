@@ -5,7 +5,7 @@ import { calloutRenderer } from './calloutBoxes';
 import { calloutTokenizer } from './calloutMarkers';
 import { codeBlockRenderer } from './codeBlocks';
 import { headingRenderer } from './headings';
-import { mathBlock, mathInline } from './math';
+import { mathBlock, mathInline, rawInlineTags } from './math';
 
 export type Lexing = 'sticky' | 'plain';
 
@@ -18,7 +18,7 @@ export function createMarkdownParser(lexing: Lexing = 'sticky'): Marked {
   marked.use(markedFootnote());
   marked.use({ extensions: [mathBlock, mathInline] });
   marked.use({ renderer: { ...codeBlockRenderer, ...headingRenderer, ...calloutRenderer } });
-  marked.use({ tokenizer: calloutTokenizer });
+  marked.use({ tokenizer: { ...calloutTokenizer, ...rawInlineTags } });
   if (lexing === 'sticky') {
     marked.use({
       hooks: {

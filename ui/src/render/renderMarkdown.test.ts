@@ -328,6 +328,22 @@ describe('renderMarkdown', () => {
       ['`$x$`', 0, 0, '$x$'],
       ['before\n$$\nx\n$$\nafter', 1, 0, null],
       ['$$x$$', 1, 0, null],
+      // Dollars inside inline HTML code are the code's own, never a formula.
+      [
+        '<code>Mozilla/5.0 (${process.platform || "unknown OS"}) jsdom/${v}</code>',
+        0,
+        0,
+        'Mozilla/5.0 (${process.platform || "unknown OS"}) jsdom/${v}',
+      ],
+      ['<kbd>$a$</kbd> and $b$', 0, 1, null],
+      ['<samp>$HOME/x$y</samp>', 0, 0, '$HOME/x$y'],
+      ['<SAMP class="o">$a$</SAMP> $b$', 0, 1, null],
+      ['<pre>$a$</pre>', 0, 0, '$a$'],
+      ['x <tt>$a$</tt>', 0, 0, 'x $a$'],
+      // The mark ends with its element and with the paragraph.
+      ['<samp>x</samp> $a$', 0, 1, null],
+      ['<samp>$a$\n\n$b$', 0, 1, null],
+      ['<code>$a$\n\n$b$', 0, 1, null],
     ])('%j', async (text, displays, inlines, plain) => {
       const { html } = await renderMarkdown(text);
       const root = fragment(html);

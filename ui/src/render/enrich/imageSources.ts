@@ -28,8 +28,9 @@ export function releaseSource(image: HTMLImageElement): void {
   heldSources.delete(image);
 }
 
-export function remotePlaceholder(doc: Document, src: string, context: EnrichContext) {
-  return assetPlaceholder(doc, `🔒 ${translate(context.language, 'remoteBlockHint')}\n${src}`);
+export function remotePlaceholder(image: HTMLImageElement, src: string, context: EnrichContext) {
+  const text = `🔒 ${translate(context.language, 'remoteBlockHint')}\n${src}`;
+  return assetPlaceholder(image.ownerDocument, text, image);
 }
 
 /**
@@ -38,12 +39,11 @@ export function remotePlaceholder(doc: Document, src: string, context: EnrichCon
  * enrichment resolves them through the host.
  */
 export function neutraliseImages(root: DocumentFragment | Element, context: EnrichContext): void {
-  const doc = root.ownerDocument ?? document;
   for (const image of root.querySelectorAll('img')) {
     const src = image.getAttribute('src') ?? '';
     const kind = imageKind(src);
     if (kind === 'remote' && !context.allowRemoteImages) {
-      image.replaceWith(remotePlaceholder(doc, src, context));
+      image.replaceWith(remotePlaceholder(image, src, context));
     } else if (kind === 'local') {
       heldSources.set(image, src);
       image.removeAttribute('src');

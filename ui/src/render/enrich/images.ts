@@ -4,10 +4,10 @@ import { checkpoint, type EnrichContext } from './context';
 import { imageKind, releaseSource, remotePlaceholder, writtenSource } from './imageSources';
 import { assetPlaceholder } from './placeholder';
 
-function missingPlaceholder(doc: Document, src: string, context: EnrichContext) {
+function missingPlaceholder(image: HTMLImageElement, src: string, context: EnrichContext) {
   const missing = translate(context.language, 'imgMissing');
   const tryHint = translate(context.language, 'imgTry');
-  return assetPlaceholder(doc, `${missing}: ${src}\n${tryHint}`);
+  return assetPlaceholder(image.ownerDocument, `${missing}: ${src}\n${tryHint}`, image);
 }
 
 /**
@@ -21,13 +21,12 @@ export async function resolveImages(
   documentPath: string,
   context: EnrichContext,
 ): Promise<void> {
-  const doc = container.ownerDocument;
   for (const image of container.querySelectorAll('img')) {
     const src = writtenSource(image);
     const kind = imageKind(src);
     if (kind === 'inline') continue;
     if (kind === 'remote') {
-      if (!context.allowRemoteImages) image.replaceWith(remotePlaceholder(doc, src, context));
+      if (!context.allowRemoteImages) image.replaceWith(remotePlaceholder(image, src, context));
       continue;
     }
     let dataUrl: string | undefined;
@@ -39,7 +38,7 @@ export async function resolveImages(
     checkpoint(context);
     releaseSource(image);
     if (dataUrl === undefined) {
-      image.replaceWith(missingPlaceholder(doc, src, context));
+      image.replaceWith(missingPlaceholder(image, src, context));
       continue;
     }
     const resolved = dataUrl;
