@@ -38,7 +38,7 @@ async function exportThrough(icon, name) {
   const { page } = viewer;
   const [download] = await Promise.all([
     page.waitForEvent('download', { timeout: 120000 }),
-    page.getByRole('button', { name: icon, exact: true }).click(),
+    page.locator('.actions button', { hasText: icon }).click(),
   ]);
   const file = join(downloads, `${name}-${download.suggestedFilename()}`);
   await download.saveAs(file);
