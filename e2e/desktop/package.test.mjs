@@ -5,7 +5,7 @@
 // and MIME package it ships. Nothing is installed on the machine.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { readdirSync, realpathSync, writeFileSync } from 'node:fs';
+import { readdirSync, realpathSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
@@ -35,7 +35,10 @@ describe('the Debian package', () => {
     root = join(work, 'root');
     run('dpkg-deb', ['-x', deb, root]);
   });
-  after(() => app?.close());
+  after(async () => {
+    await app?.close();
+    if (work) rmSync(work, { recursive: true, force: true });
+  });
 
   test('its fields: the libraries the program links, the emoji font and xdg-utils', () => {
     const fields = run('dpkg-deb', ['-f', deb, 'Package', 'Architecture', 'Depends']);
@@ -79,8 +82,9 @@ describe('the Debian package', () => {
 
   test('unpacked, it starts to the home screen and takes a document from gio open', async () => {
     const share = join(root, 'usr/share');
-    // What the MIME package's dpkg trigger does on an install.
+    // What the dpkg triggers of shared-mime-info and desktop-file-utils do on an install.
     run('update-mime-database', [join(share, 'mime')]);
+    run('update-desktop-database', [join(share, 'applications')]);
     const desktopEnv = {
       PATH: `${join(root, 'usr/bin')}:${process.env.PATH}`,
       XDG_DATA_DIRS: `${share}:/usr/share`,
