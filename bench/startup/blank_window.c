@@ -7,8 +7,9 @@
 #include <string.h>
 #include <webkit2/webkit2.h>
 
-static const char kPage[] = "<!doctype html><html><head><meta charset=\"utf-8\"><title>blank</title></head>"
-                            "<body><p>blank</p></body></html>";
+static const char kPage[] =
+    "<!doctype html><html><head><meta charset=\"utf-8\"><title>blank</title></head>"
+    "<body><p>blank</p></body></html>";
 
 static WebKitWebView* view;
 
@@ -23,7 +24,8 @@ static void onAutomationStarted(WebKitWebContext* context, WebKitAutomationSessi
   (void)context;
   (void)data;
   WebKitApplicationInfo* info = webkit_application_info_new();
-  webkit_application_info_set_name(info, "blank");
+  // The name the WebDriver session asks for, the same as for the program.
+  webkit_application_info_set_name(info, "skvo");
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(onCreateView), NULL);

@@ -19,7 +19,7 @@ import { fileURLToPath } from 'node:url';
 import { makeTempDir, skvoBinary, startSkvo, waitFor } from '../../e2e/desktop/harness.mjs';
 import { generateCorpus } from '../../ui/src/testSupport/generateCorpus.mjs';
 
-const RUNS = 5;
+const RUNS = Number(process.env.SKVO_BENCH_RUNS ?? 5);
 const CLOCK_TICKS = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const median = (values) => {
