@@ -1,7 +1,9 @@
 # The Debian package, from the same install rules as `cmake --install`:
 #   cpack --config <build>/CPackConfig.cmake   ->   skvo_<version>_<arch>.deb
 # Depends comes from the program's libraries (dpkg-shlibdeps) plus what runs
-# beside it: the emoji font the interface's icons are drawn with and xdg-utils,
+# beside it: the emoji font the interface's icons are drawn with, a Chinese font
+# for the interface's fixed Chinese texts (a small one: WenQuanYi Micro Hei, the
+# Linux counterpart of the Microsoft YaHei the page asks for), and xdg-utils,
 # which opens links and exported files in other applications. There are no
 # maintainer scripts: desktop-file-utils, shared-mime-info and
 # hicolor-icon-theme watch /usr/share/applications, /usr/share/mime/packages and
@@ -57,6 +59,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-color-emoji, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-color-emoji, fonts-wqy-microhei, xdg-utils")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

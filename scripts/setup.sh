@@ -17,6 +17,7 @@ packages=(
   x11-utils        # xprop: the desktop tests read native window titles
   python3-docx     # an independent reader of the exported Word files
   fonts-noto-color-emoji  # the interface's icons are emoji; the package depends on it too
+  fonts-wqy-microhei      # the interface's fixed Chinese texts; the package depends on it too
   lintian                 # checks the Debian package
 )
 

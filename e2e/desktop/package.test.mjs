@@ -40,7 +40,7 @@ describe('the Debian package', () => {
     if (work) rmSync(work, { recursive: true, force: true });
   });
 
-  test('its fields: the libraries the program links, the emoji font and xdg-utils', () => {
+  test('its fields: the libraries the program links, the fonts and xdg-utils', () => {
     const fields = run('dpkg-deb', ['-f', deb, 'Package', 'Architecture', 'Depends']);
     assert.match(fields, /^Package: skvo$/m);
     const depends = /^Depends: (.*)$/m.exec(fields)?.[1] ?? '';
