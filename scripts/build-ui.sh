@@ -12,9 +12,12 @@ cd "$ui"
 if [[ ! -d node_modules || package-lock.json -nt node_modules/.package-lock.json ]]; then
   npm ci --no-audit --no-fund
 fi
-if [[ -f $stamp && -f $out/index.html ]] && [[ -z $(find . \( -path ./node_modules -o -path ./dist \) -prune -o -newer "$stamp" -print -quit) ]]; then
+if [[ -f $stamp && -f $out/index.html && -f $out.licenses.md ]] && [[ -z $(find . \( -path ./node_modules -o -path ./dist \) -prune -o -newer "$stamp" -print -quit) ]]; then
   exit 0
 fi
 npx tsc -b
 npx vite build --outDir "$out" --emptyOutDir
+# The bundled packages' licences go into the program's copyright file, not into the page.
+mv "$out/.vite/license.md" "$out.licenses.md"
+rmdir --ignore-fail-on-non-empty "$out/.vite"
 touch "$stamp"

@@ -3,6 +3,6 @@
 # the folder named by SKVO_BUILD_DIR.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-dir="${SKVO_BUILD_DIR:-$root/build}"
+dir="$(realpath -m "${SKVO_BUILD_DIR:-$root/build}")"
 cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$dir" -j"$(nproc)"

@@ -3,6 +3,7 @@
 # on the home screen (try docs/sample.md for a tour of every construct).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(realpath -m "${SKVO_BUILD_DIR:-$root/build}")"
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
-exec "$root/build/skvo" "$@"
+SKVO_BUILD_DIR="$build" "$root/scripts/build.sh"
+exec "$build/skvo" "$@"

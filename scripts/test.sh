@@ -5,8 +5,10 @@
 # missing first. SKVO_BUILD_DIR names another build folder than build/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# One build folder for every step, named relative to where the command was given.
+build="$(realpath -m "${SKVO_BUILD_DIR:-$root/build}")"
+export SKVO_BUILD_DIR="$build"
 cd "$root"
-build="${SKVO_BUILD_DIR:-$root/build}"
 
 step() { printf '\n=== %s\n' "$*"; }
 
@@ -40,7 +42,7 @@ tidy_host() {
 }
 
 lint_outside_ui() {
-  local outside_ui=(e2e bench src/shell/gtk/bridge_shim.js eslint.config.js)
+  local outside_ui=(e2e bench scripts packaging src/shell/gtk/bridge_shim.js eslint.config.js)
   ui/node_modules/.bin/eslint "${outside_ui[@]}" &&
     ui/node_modules/.bin/prettier --check "${outside_ui[@]}"
 }
@@ -54,8 +56,9 @@ check "static analysis of the host (clang-tidy over src/, .clang-tidy)" tidy_hos
 check "C++ tests" ctest --test-dir "$build" --output-on-failure -j2
 check "lint and format check: end-to-end tests, benchmarks, bridge script" lint_outside_ui
 check "page lint and format check" bash -c 'cd ui && npm run --silent lint'
+check "every locked npm package runs on the stated Node.js floor" node scripts/check-node-floor.mjs
 check "page unit tests" bash -c 'cd ui && npm test --silent'
-check "page tests in Chromium" bash -c 'cd ui && npm run --silent test:browser'
+check "page tests in Chromium" env SKVO_DIST="$build/ui-dist" bash -c 'cd ui && npm run --silent test:browser'
 check "desktop end-to-end tests" env SKVO_BINARY="${SKVO_BINARY:-$build/skvo}" scripts/test-desktop.sh
 
 if ((${#failed[@]})); then

@@ -13,6 +13,9 @@ export default defineConfig({
     modulePreload: { polyfill: false },
     assetsInlineLimit: 0,
     chunkSizeWarningLimit: 4096,
+    // The licences of every bundled package, for the program's copyright file; the page
+    // build moves the file out of the page, so it is not embedded.
+    license: true,
     rolldownOptions: {
       output: {
         // The math typesetter and the highlighter are only reached through the lazily loaded

@@ -46,7 +46,7 @@ test('home screen: structure, fixed texts and localised hints', async () => {
         ['', 'Paste Markdown'],
       ],
       hints: [
-        { keys: ['⌘F'], text: '⌘F Suche' },
+        { keys: ['Ctrl+F'], text: 'Ctrl+F Suche' },
         { keys: ['T'], text: 'T Design' },
         { keys: ['S'], text: 'S Ansicht' },
         { keys: ['+', '−'], text: '+− Schriftgröße' },

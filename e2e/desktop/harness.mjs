@@ -61,7 +61,14 @@ async function webdriver(port, method, path, body) {
   return json.value;
 }
 
-export async function startSkvo({ args = [], cwd = repoRoot, env: extraEnv = {} } = {}) {
+export async function startSkvo({
+  args = [],
+  cwd = repoRoot,
+  env: extraEnv = {},
+  binary = skvoBinary,
+  // When the started program counts as ready; another program than SKVO has no bridge.
+  ready = 'return document.readyState === "complete" && typeof window.__SKVO_IPC__ === "object";',
+} = {}) {
   const home = makeTempDir();
   for (const sub of ['config', 'data', 'cache']) mkdirSync(join(home, sub));
   const busFile = join(home, 'bus-address');
@@ -105,7 +112,7 @@ export async function startSkvo({ args = [], cwd = repoRoot, env: extraEnv = {} 
     capabilities: {
       alwaysMatch: {
         browserName: 'skvo',
-        'webkitgtk:browserOptions': { binary: skvoBinary, args },
+        'webkitgtk:browserOptions': { binary, args },
       },
     },
   });
@@ -113,6 +120,8 @@ export async function startSkvo({ args = [], cwd = repoRoot, env: extraEnv = {} 
   const app = {
     home,
     env,
+    // The process group of the session: its bus, WebKitWebDriver, the program and its helpers.
+    processGroup: driver.pid,
     get stderr() {
       return stderr;
     },
@@ -162,13 +171,7 @@ export async function startSkvo({ args = [], cwd = repoRoot, env: extraEnv = {} 
       }
     },
   };
-  await waitFor(
-    () =>
-      app.execute(
-        'return document.readyState === "complete" && typeof window.__SKVO_IPC__ === "object";',
-      ),
-    { what: 'the page and its bridge' },
-  );
+  await waitFor(() => app.execute(ready), { what: 'the page and its bridge' });
   return app;
 }
 

@@ -3,6 +3,7 @@ import { translate, type Language } from '../i18n';
 import { INSIDE_SHELL } from './callHost';
 import { chooseDocument } from './openDialog';
 import { baseName } from './paths';
+import { shortcutLabel } from './shortcutLabel';
 
 interface HomeScreenProps {
   language: Language;
@@ -81,7 +82,7 @@ export function HomeScreen({
         )}
         <div className="kbd-hints">
           <span>
-            <kbd>⌘F</kbd> {t('hk_search')}
+            <kbd>{shortcutLabel('F')}</kbd> {t('hk_search')}
           </span>
           <span>
             <kbd>T</kbd> {t('hk_theme')}
