@@ -202,8 +202,11 @@ describe('diagrams with remote images off', () => {
       await page.waitForFunction(
         () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))),
       );
-      assert.deepEqual(leftThePage(), []);
-      assert.deepEqual(opened.blocked, []);
+      // An earlier row's control (drawn with remote images on) may still be loading its picture.
+      const earlierRow = /^https:\/\/diagram-(\d+)\.remote\.test\//;
+      const fromThisRow = (address) => Number(earlierRow.exec(address)?.[1] ?? index) >= index;
+      assert.deepEqual(leftThePage().filter(fromThisRow), []);
+      assert.deepEqual(opened.blocked.filter(fromThisRow), []);
       assert.doesNotMatch(
         await page.$eval('.mermaid-block', (block) => block.innerHTML),
         /remote\.test/,

@@ -55,13 +55,25 @@ async function runExport(app, icon) {
   await app.execute(
     `const button = [...document.querySelectorAll('button')].find((b) => b.textContent === arguments[0]);
      window.__statusBefore = document.querySelector('.statusbar span').textContent;
+     // The button may turn busy only after the click returns: the export has ended once it was
+     // seen busy (or the status changed) and no button is busy any more.
+     window.__exportSeenBusy = false;
+     const seen = new MutationObserver(() => {
+       if (document.querySelector('button[aria-busy=true]')) window.__exportSeenBusy = true;
+     });
+     seen.observe(document.body, { subtree: true, attributes: true, attributeFilter: ['aria-busy'] });
      button.click();`,
     icon,
   );
-  await waitFor(() => app.execute('return !document.querySelector("button[aria-busy=true]");'), {
-    timeoutMs: 180000,
-    what: `the ${icon} export`,
-  });
+  await waitFor(
+    () =>
+      app.execute(
+        `const status = document.querySelector('.statusbar span').textContent;
+         return (window.__exportSeenBusy || status !== window.__statusBefore) &&
+           !document.querySelector("button[aria-busy=true]");`,
+      ),
+    { timeoutMs: 180000, what: `the ${icon} export` },
+  );
   return app.execute(
     `return { status: document.querySelector('.statusbar span').textContent,
               language: document.documentElement.lang || 'en', alerts: window.__alerts };`,
