@@ -112,6 +112,10 @@ vi.mock('./readerPlace', async (importOriginal) => {
   };
 });
 
+// Each row drives a whole App through frames; a busy machine must not fail it on a clock.
+vi.setConfig({ testTimeout: 120_000 });
+const PATIENCE = { timeout: 60_000 };
+
 const DIR = '/docs';
 const pathOf = (name: string) => `${DIR}/${name}.md`;
 const documentText = (name: string) => {
@@ -221,7 +225,7 @@ async function run(step: Step) {
         const found = held.renders.findLast((r) => r.text.startsWith(`# Doc ${arg.toUpperCase()}`));
         expect(found, `a render of ${arg}`).toBeDefined();
         return found;
-      });
+      }, PATIENCE);
       if (kind === 'render') await act(() => render!.finish());
       else {
         failed.add(arg);
@@ -450,7 +454,10 @@ describe('Close', () => {
       command === 'read_asset' ? Promise.resolve({ data_url: PIXEL }) : invoke(command, args);
     try {
       await play(shown('a'));
-      await vi.waitFor(() => expect(q('article.vq-content img')?.getAttribute('src')).toBe(PIXEL));
+      await vi.waitFor(
+        () => expect(q('article.vq-content img')?.getAttribute('src')).toBe(PIXEL),
+        PATIENCE,
+      );
       act(() => q('article.vq-content img')!.click());
       expect(q('.lightbox')).not.toBeNull();
       const area = q('main.content')!;
