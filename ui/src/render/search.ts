@@ -63,11 +63,10 @@ function markedPieces(text: string, query: string, doc: Document): Node[] {
   const endOf = (unit: number) => (map ? map.end[unit] : unit + 1);
   const pieces: Node[] = [];
   let from = 0;
-  let position = 0;
-  for (let found = lower.indexOf(query); found !== -1; found = lower.indexOf(query, position)) {
-    position = found + query.length;
+  const next = (found: number) => lower.indexOf(query, found + query.length);
+  for (let found = lower.indexOf(query); found !== -1; found = next(found)) {
     const start = Math.max(startOf(found), from);
-    const end = endOf(position - 1);
+    const end = endOf(found + query.length - 1);
     // Two hits within one written character: the first holds it.
     if (end <= start) continue;
     if (start > from) pieces.push(doc.createTextNode(text.slice(from, start)));
