@@ -169,6 +169,7 @@ export function App() {
         generation: before.generation,
         file: record,
         place,
+        view: shownViewMode(before),
         status: status(),
       });
       const generation = current().generation;

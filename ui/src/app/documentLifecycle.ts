@@ -55,7 +55,15 @@ export type LifecycleAction =
   | { type: 'opened'; file: MarkdownFile }
   | { type: 'watched'; generation: number; status: string }
   | { type: 'openFailed'; status: string; generation?: number }
-  | { type: 'reread'; generation: number; file: MarkdownFile; place: ReaderPlace; status: string }
+  | {
+      type: 'reread';
+      generation: number;
+      file: MarkdownFile;
+      /** The reader's place when the file changed, and the view it was noted in. */
+      place: ReaderPlace;
+      view: ViewMode;
+      status: string;
+    }
   | { type: 'rereadFailed'; generation: number; status: string }
   | { type: 'pasteRendering'; text: string }
   | { type: 'renderStarted'; generation: number; path: string; render: ProgressiveRender }
@@ -129,7 +137,11 @@ export function lifecycleReducer(state: Lifecycle, action: LifecycleAction): Lif
         generation: state.generation + 1,
         openFile: action.file,
         arriving: null,
-        place: { generation: state.generation + 1, place: action.place },
+        // A place noted in another view than the one now shown means nothing here.
+        place:
+          action.view === shownViewMode(state)
+            ? { generation: state.generation + 1, place: action.place }
+            : null,
         statusText: action.status,
       };
     case 'rereadFailed':

@@ -25,6 +25,8 @@ const held = vi.hoisted(() => ({
   /** What the reader-place log saw: where each place was taken and where it was applied. */
   places: [] as { takenIn: string; takenAt: number; appliedIn: string; appliedAt: number }[],
   moment: 0,
+  /** The moments at which the reader changed the view. */
+  viewChanges: [] as number[],
   shownDocument: (): string => '',
 }));
 
@@ -144,6 +146,7 @@ beforeEach(async () => {
   held.renders.length = 0;
   held.places.length = 0;
   held.moment = 0;
+  held.viewChanges.length = 0;
   held.shownDocument = () => document.querySelector('.topbar .title b')?.textContent ?? '';
   host.calls.length = 0;
   host.reads.length = 0;
@@ -238,6 +241,7 @@ async function run(step: Step) {
       expected = null;
       break;
     case 'view': {
+      held.viewChanges.push(held.moment);
       const select = q<HTMLSelectElement>('.topbar select:not(.lang)');
       expect(select).not.toBeNull();
       act(() => {
@@ -247,6 +251,7 @@ async function run(step: Step) {
       break;
     }
     case 'nextView':
+      held.viewChanges.push(held.moment);
       window.dispatchEvent(new KeyboardEvent('keydown', { key: 's', bubbles: true }));
       break;
   }
@@ -280,6 +285,9 @@ function checkInvariants(where: string) {
   }
   for (const place of held.places) {
     expect(place.appliedIn, `${where}: a place of ${place.takenIn}`).toBe(place.takenIn);
+    // The reader who changed the view since has moved on.
+    const moved = held.viewChanges.some((at) => place.takenAt < at && at <= place.appliedAt);
+    expect(moved, `${where}: a place from before a change of view`).toBe(false);
   }
 }
 
@@ -411,13 +419,9 @@ describe('the lifecycle holds one document on screen', () => {
     await play(steps);
   });
 
-  it('puts the reader back only within the re-read of the document the place came from', async () => {
+  it('puts the reader back after a re-read of the document the place came from', async () => {
     await play([...shown('a'), ['change', 'a'], ['read', 'a'], ['render', 'a']]);
-    expect(held.places.length).toBeGreaterThan(0);
-    const placesBefore = held.places.length;
-    await play([['nextView'], ['nextView'], ['nextView'], ['render', 'a']]);
-    // A place noted before the reader changed the view is not applied after it.
-    expect(held.places.slice(placesBefore).filter((p) => p.takenAt <= 4)).toEqual([]);
+    expect(held.places.filter((place) => place.takenIn === 'a.md').length).toBeGreaterThan(0);
   });
 });
 
