@@ -258,7 +258,7 @@ export function App() {
       openFile,
       pastedText,
       renderResult: shown?.result ?? null,
-      rendering: state.arriving !== null,
+      rendering: state.renderPending || state.arriving !== null,
     })
   ) {
     case 'home':
@@ -288,6 +288,7 @@ export function App() {
             openFile,
             shown,
             arriving: state.arriving,
+            renderPending: state.renderPending,
             sourceText,
             documentPath,
             viewMode: shownViewMode(state),

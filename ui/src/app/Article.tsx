@@ -13,6 +13,8 @@ interface ArticleProps {
   shown: ShownDocument | null;
   /** A document still being rendered: its blocks go in as they arrive. */
   arriving: ArrivingRender | null;
+  /** New content whose render has not started yet: the article is empty and busy. */
+  pending: boolean;
   theme: Theme;
   language: Language;
   allowRemoteImages: boolean;
@@ -62,7 +64,7 @@ export function Article(props: ArticleProps) {
     if (!shown) {
       // Between documents: nothing of the previous one stays beside the next one's title.
       element.replaceChildren();
-      markBusy(element, false);
+      markBusy(element, props.pending);
       return;
     }
     const { generation, result } = shown;
@@ -93,6 +95,7 @@ export function Article(props: ArticleProps) {
   }, [
     elementRef,
     props.arriving,
+    props.pending,
     shown,
     documentPath,
     theme,

@@ -22,6 +22,8 @@ export interface DocumentSlice {
   shown: ShownDocument | null;
   /** The render whose blocks are arriving. */
   arriving: ArrivingRender | null;
+  /** New content waits for its render to start. */
+  renderPending: boolean;
   sourceText: string;
   documentPath: string;
   /** The view on screen (the source stands in for a document that could not be rendered). */
@@ -128,6 +130,7 @@ export function DocumentView({ document: doc, settings, search, actions }: Docum
               elementRef={articleRef}
               shown={shown}
               arriving={doc.arriving}
+              pending={doc.renderPending}
               theme={settings.theme}
               language={language}
               allowRemoteImages={settings.allowRemoteImages}

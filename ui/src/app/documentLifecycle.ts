@@ -38,6 +38,8 @@ export interface Lifecycle {
    */
   shown: ShownDocument | null;
   arriving: ArrivingRender | null;
+  /** A render of new content was asked for and has not answered: the view waits for it. */
+  renderPending: boolean;
   /** The place noted by a re-read, for that re-read's render only. */
   place: { generation: number; place: ReaderPlace } | null;
   /** The view the reader chose. */
@@ -85,6 +87,7 @@ export function initialLifecycle(statusText: string): Lifecycle {
     pastedText: null,
     shown: null,
     arriving: null,
+    renderPending: false,
     place: null,
     viewMode: 'rendered',
     sourceFallback: false,
@@ -112,6 +115,7 @@ function freshContent(state: Lifecycle): Lifecycle {
     generation: state.generation + 1,
     shown: null,
     arriving: null,
+    renderPending: false,
     place: null,
     sourceFallback: false,
     lightboxSrc: null,
@@ -122,7 +126,13 @@ function freshContent(state: Lifecycle): Lifecycle {
 export function lifecycleReducer(state: Lifecycle, action: LifecycleAction): Lifecycle {
   switch (action.type) {
     case 'opened':
-      return { ...freshContent(state), openFile: action.file, pastedText: null, openFailure: null };
+      return {
+        ...freshContent(state),
+        openFile: action.file,
+        pastedText: null,
+        renderPending: true,
+        openFailure: null,
+      };
     case 'watched':
       return action.generation === state.generation
         ? { ...state, statusText: action.status }
@@ -149,7 +159,7 @@ export function lifecycleReducer(state: Lifecycle, action: LifecycleAction): Lif
         ? { ...state, statusText: action.status }
         : state;
     case 'pasteRendering':
-      return { ...freshContent(state), pastedText: action.text };
+      return { ...freshContent(state), pastedText: action.text, renderPending: true };
     case 'renderStarted': {
       if (action.generation !== state.generation) return state;
       // The old article keeps the reader's place only while it is the same document rendered.
@@ -181,6 +191,7 @@ export function lifecycleReducer(state: Lifecycle, action: LifecycleAction): Lif
           unrendered: false,
         },
         arriving: null,
+        renderPending: false,
         sourceFallback: false,
         statusText: action.status,
       };
@@ -195,6 +206,7 @@ export function lifecycleReducer(state: Lifecycle, action: LifecycleAction): Lif
           unrendered: true,
         },
         arriving: null,
+        renderPending: false,
         sourceFallback: true,
       };
     case 'placeRestored':

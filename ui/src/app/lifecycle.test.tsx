@@ -425,6 +425,20 @@ describe('the lifecycle holds one document on screen', () => {
   });
 });
 
+describe('pasted text', () => {
+  it('replaces the shown text without a glimpse of the paste screen', async () => {
+    act(() => window.__skvoTestImport!('# Doc P\n'));
+    await run(['render', 'p']);
+    expect(q('article.vq-content h1')?.textContent).toBe('Doc P');
+    act(() => window.__skvoTestImport!('# Doc Q\n'));
+    expect(q('.paste-area')).toBeNull();
+    expect(q('article.vq-content')?.getAttribute('aria-busy')).toBe('true');
+    expect(q('article.vq-content h1')).toBeNull();
+    await run(['render', 'q']);
+    expect(q('article.vq-content h1')?.textContent).toBe('Doc Q');
+  });
+});
+
 describe('view mode', () => {
   it('keeps the reader’s split view across a document that cannot be rendered', async () => {
     await play([
