@@ -477,7 +477,8 @@ describe('Close', () => {
         PATIENCE,
       );
       act(() => q('article.vq-content img')!.click());
-      expect(q('.lightbox')).not.toBeNull();
+      // The picture viewer is a dialog outside the page's root.
+      expect(document.querySelector('.lightbox')).not.toBeNull();
       const area = q('main.content')!;
       Object.defineProperties(area, {
         scrollHeight: { value: 1000, configurable: true },
@@ -487,7 +488,7 @@ describe('Close', () => {
       act(() => area.dispatchEvent(new Event('scroll')));
       expect(texts('.statusbar span')[1]).toBe('📖 50%');
       await play([['close'], ...shown('b')]);
-      expect(q('.lightbox')).toBeNull();
+      expect(document.querySelector('.lightbox')).toBeNull();
       expect(texts('.statusbar span')[1]).toBe('📖 0%');
     } finally {
       window.__SKVO_IPC__!.invoke = invoke;
