@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "core/bridge_contract.h"
+#include "core/launch_args.h"
+#include "core/lexical_path.h"
 #include "core/text_utils.h"
 
 namespace skvo::core {
@@ -116,9 +118,13 @@ void handleOpenUrls(const std::vector<std::string>& urls, EventSink& sink, Pendi
   for (const std::string& url : urls) announce(url, pathFromUrl(url), sink, queue, log);
 }
 
-void handleHandedOverPaths(const std::vector<std::string>& paths, EventSink& sink,
-                           PendingOpen* queue, std::ostream& log) {
-  for (const std::string& path : paths) announce(path, path, sink, queue, log);
+void handleHandedOverPaths(const std::vector<std::string>& arguments,
+                           std::string_view workingDirectory, EventSink& sink, PendingOpen* queue,
+                           std::ostream& log) {
+  for (const std::string& argument : arguments) {
+    if (!isMarkdownPath(argument)) continue;
+    announce(argument, absolutePath(argument, workingDirectory), sink, queue, log);
+  }
 }
 
 }  // namespace skvo::core
