@@ -26,6 +26,13 @@ struct MarkdownFile {
 
 inline constexpr const char* kDefaultTraceFilePath = "/tmp/skvo-opened.txt";
 
+// A document's bytes decoded by the rules below, and the encoding label they chose.
+struct DecodedDocument {
+  std::string text;
+  std::string encoding;
+};
+[[nodiscard]] DecodedDocument decodeDocument(std::string bytes);
+
 // Reads the whole file at `path` (following symbolic links) and decodes it:
 //   EF BB BF ...   -> the rest through the Encoding Standard's decode for UTF-8,    "UTF-8"
 //   FF FE ...      -> the rest through decode for UTF-16LE,                         "UTF-16LE"
