@@ -11,6 +11,7 @@ packages=(
   libgtest-dev googletest
   xvfb xauth dbus webkit2gtk-driver chromium poppler-utils
   clang-format clang-tidy
+  clang libclang-rt-14-dev  # libFuzzer and the sanitizers of scripts/fuzz.sh
   python3-gi gir1.2-webkit2-4.1   # the WebKitGTK mode of bench/render
   desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin \
     xdotool openbox  # install checks; key presses and a window manager in desktop tests

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every check and test: formatting and lint, static analysis of the
-# host, C++ unit tests, page unit tests, page tests in Chromium, and desktop
-# end-to-end tests of the real program under Xvfb. Installs and builds what is
+# host, C++ unit tests with the fuzz targets' seeds replayed and, with clang,
+# a short run of every fuzz target, page unit tests, page tests in Chromium,
+# and desktop end-to-end tests of the real program under Xvfb. Installs and builds what is
 # missing first. SKVO_BUILD_DIR names another build folder than build/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -54,6 +55,10 @@ scripts/build.sh
 
 check "static analysis of the host (clang-tidy over src/, .clang-tidy)" tidy_host
 check "C++ tests" ctest --test-dir "$build" --output-on-failure -j2
+# ctest above replays every seed and kept crash input; this also fuzzes each target briefly.
+if command -v clang++ >/dev/null 2>&1; then
+  check "fuzz targets, 15 s each (libFuzzer, ASan, UBSan)" scripts/fuzz.sh 15
+fi
 check "lint and format check: end-to-end tests, benchmarks, bridge script" lint_outside_ui
 check "page lint and format check" bash -c 'cd ui && npm run --silent lint'
 check "every locked npm package runs on the stated Node.js floor" node scripts/check-node-floor.mjs

@@ -1,5 +1,7 @@
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/app_config.h"
@@ -13,10 +15,15 @@ int main(int argc, char** argv) {
   using namespace skvo;
   // Arguments are logged and filtered before anything of the window shell exists.
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // Document paths become absolute against the folder the program starts in;
+  // without one (it was removed) they stay as given.
+  std::error_code noFolder;
+  const std::string workingDirectory = std::filesystem::current_path(noFolder).string();
   // The host state lives until the process ends, never destroyed: detached
   // watcher threads keep reading its generation counter until they notice
   // they were retired, which may be after main returns.
-  core::HostState& state = *new core::HostState(core::collectLaunchPaths(arguments, std::cerr));
+  core::HostState& state =
+      *new core::HostState(core::collectLaunchPaths(arguments, workingDirectory, std::cerr));
 
   const auto load = core::loadConfigOnLargeStack(
       [] { return core::parseAppConfig(core::compiledAppConfig(), core::pageScriptHashes()); });

@@ -373,6 +373,17 @@ describe('page styles in Chromium', () => {
     );
   });
 
+  test('under the pointer a link is underlined, a footnote reference is not', async () => {
+    const underline = async (selector) => {
+      const link = page.locator(selector).first();
+      await link.scrollIntoViewIfNeeded();
+      await link.hover();
+      return link.evaluate((a) => getComputedStyle(a).textDecorationLine);
+    };
+    assert.equal(await underline('.vq-content p > a[href^="http"]'), 'underline');
+    assert.equal(await underline('.vq-content sup a'), 'none');
+  });
+
   test('the font scale moves relative sizes and leaves the fixed ones', async () => {
     const sizes = () =>
       page.evaluate(() => {

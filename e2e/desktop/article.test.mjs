@@ -131,3 +131,33 @@ describe('images in the article', () => {
     assert.ok(boxes.every((box) => !box.startsWith('🔒')));
   });
 });
+
+describe('a document named by a path that climbs out of the starting folder', () => {
+  let app;
+  let root;
+  before(async () => {
+    root = realpathSync(makeTempDir('skvo-relative-'));
+    mkdirSync(join(root, 'work'));
+    mkdirSync(join(root, 'x'));
+    writeFileSync(join(root, 'x', 'pic.png'), png(5, 7));
+    writeFileSync(join(root, 'x', 'doc.md'), '# Climbing\n\n![pic](pic.png)\n');
+    app = await startSkvo({ args: ['../x/doc.md'], cwd: join(root, 'work') });
+  });
+  after(() => app?.close());
+
+  test('shows its picture and is listed by its absolute path', async () => {
+    const width = await waitFor(
+      () =>
+        app.execute(
+          'const img = document.querySelector(".vq-content img");' +
+            'return !!img && img.complete && img.naturalWidth;',
+        ),
+      { what: 'the picture beside the document' },
+    );
+    assert.equal(width, 5);
+    assert.deepEqual(JSON.parse(await app.execute('return localStorage.getItem("vq-recent");')), [
+      join(root, 'x', 'doc.md'),
+    ]);
+    assert.match(app.stderr, /^\[SKVO\] CLI arg: \.\.\/x\/doc\.md$/m);
+  });
+});

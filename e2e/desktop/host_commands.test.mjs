@@ -43,7 +43,7 @@ describe('host commands in the running program', () => {
     // The viewer's own start-up poll may already have taken the launch path.
     const taken = (await app.invoke('take_pending_open', {})).value;
     assert.deepEqual(
-      taken.filter((path) => path !== 'first.md'),
+      taken.filter((path) => path !== join(dir, 'first.md')),
       [expected],
     );
     assert.equal(taken.at(-1), expected);

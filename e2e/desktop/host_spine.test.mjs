@@ -1,5 +1,5 @@
 import assert from 'node:assert/strict';
-import { writeFileSync } from 'node:fs';
+import { realpathSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
@@ -7,9 +7,10 @@ import { makeTempDir, startSkvo, waitFor } from './harness.mjs';
 
 describe('start-up and the bridge', () => {
   let app;
+  let cwd;
   before(async () => {
     // a.md exists where the program starts, so the viewer can open it if it takes the queue.
-    const cwd = makeTempDir();
+    cwd = realpathSync(makeTempDir());
     writeFileSync(join(cwd, 'a.md'), '# From the queue\n');
     app = await startSkvo({ args: ['a.md', 'notes.txt', 'B.MARKDOWN', '--verbose'], cwd });
   });
@@ -27,7 +28,8 @@ describe('start-up and the bridge', () => {
     // then opens the first path.
     const taken = (await app.invoke('take_pending_open', {})).value;
     if (taken.length > 0) {
-      assert.deepEqual(taken, ['a.md', 'B.MARKDOWN']);
+      // Made absolute against the folder the program started in.
+      assert.deepEqual(taken, [join(cwd, 'a.md'), join(cwd, 'B.MARKDOWN')]);
     } else {
       const heading = () =>
         app.execute(`return document.querySelector('article.vq-content h1')?.textContent;`);

@@ -65,10 +65,11 @@ describe('documents in the running viewer', () => {
     assert.equal(view.name, 'first.md');
     assert.equal(view.title, 'first.md — SKVO');
     assert.match(view.size, /^📄 \d+\.\d KB$/);
-    assert.deepEqual(JSON.parse(view.recent), ['first.md']);
+    // The launch path arrives absolute, so the recent entry names the file from any folder.
+    assert.deepEqual(JSON.parse(view.recent), [join(dir, 'first.md')]);
     assert.equal(
       await app.execute(`return document.querySelector('.topbar .title .meta').title;`),
-      'first.md',
+      join(dir, 'first.md'),
     );
 
     await waitFor(() => windowsTitled('first.md — SKVO').length === 1, {
@@ -164,7 +165,7 @@ describe('documents in the running viewer', () => {
     );
     assert.ok(Math.abs(after.top - placed) <= 2, JSON.stringify({ placed, after }));
     // A reload neither lists the document again nor opens anything else.
-    assert.deepEqual(JSON.parse((await shown(app)).recent), ['first.md']);
+    assert.deepEqual(JSON.parse((await shown(app)).recent), [join(dir, 'first.md')]);
   });
 
   test('a document deleted and written again shows its new text', async () => {
@@ -185,7 +186,7 @@ describe('documents in the running viewer', () => {
     await waitForHeading(app, 'Other document');
     const view = await shown(app);
     assert.equal(view.title, 'other.md — SKVO');
-    assert.deepEqual(JSON.parse(view.recent), [join(dir, 'other.md'), 'first.md']);
+    assert.deepEqual(JSON.parse(view.recent), [join(dir, 'other.md'), join(dir, 'first.md')]);
     // Close keeps the recent list and returns to the home screen with both entries.
     await app.execute(`window.dispatchEvent(new KeyboardEvent('keydown', { key: 'w' }));`);
     const home = await waitFor(

@@ -3,17 +3,24 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <variant>
 
 #include "core/base64.h"
+#include "core/json_depth.h"
 #include "core/link_allow_list.h"
 
 namespace skvo::core {
 
 namespace {
+
+// The deepest call, dialog_open's filters, nests five levels ({call {args
+// [filters {filter [extensions]}}}); the rest is slack for keys the page adds.
+constexpr std::size_t kMaxCallDepth = 16;
 
 // What a shell operation's row reaches.
 struct ShellCall {
@@ -252,14 +259,23 @@ void BridgeRouter::setPermissionCheck(PermissionCheck check) { permission_ = std
 
 void BridgeRouter::handleMessage(std::string_view window, std::string_view messageJson,
                                  ReplySender send) {
+  // Nesting no call needs is refused unread: a value thousands of levels deep
+  // would exhaust the stack of whatever walks it recursively.
+  if (jsonNestsDeeperThan(messageJson, kMaxCallDepth)) {
+    send(frameReply(CallResult::error("host call nested deeper than " +
+                                      std::to_string(kMaxCallDepth) + " levels")));
+    return;
+  }
   const nlohmann::json call = nlohmann::json::parse(messageJson, nullptr, false);
   const auto name = stringArgument(call, "cmd");
   if (!name) {
     send(frameReply(CallResult::error("malformed host call")));
     return;
   }
+  static const nlohmann::json kNoArguments = nlohmann::json::object();
   const auto args = call.find("args");
-  route(window, *name, args == call.end() ? nlohmann::json::object() : *args, std::move(send));
+  const nlohmann::json& arguments = args == call.end() ? kNoArguments : *args;
+  route(window, *name, arguments, std::move(send));
 }
 
 void BridgeRouter::route(std::string_view window, std::string_view name, const nlohmann::json& args,

@@ -30,10 +30,11 @@ std::string null(const Unit&) { return "null"; }
 
 namespace commands {
 
-CommandAnswer readMarkdown(const nlohmann::json& args, const CommandContext&) {
+CommandAnswer readMarkdown(const nlohmann::json& args, const CommandContext& context) {
   const auto path = stringArgument(args, "path");
   if (!path) return missing(names::kReadMarkdown, "path");
-  return answer(core::readMarkdown(*path), [](const MarkdownFile& file) { return toJson(file); });
+  return answer(core::readMarkdown(*path, context.traceFilePath),
+                [](const MarkdownFile& file) { return toJson(file); });
 }
 
 CommandAnswer readAsset(const nlohmann::json& args, const CommandContext&) {

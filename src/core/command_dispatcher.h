@@ -8,6 +8,7 @@
 
 #include "core/host_ports.h"
 #include "core/host_state.h"
+#include "core/read_markdown.h"
 
 namespace skvo::core {
 
@@ -16,6 +17,8 @@ struct CommandContext {
   HostState& state;
   std::shared_ptr<EventSink> events;
   UrlOpener& opener;
+  // Where read_markdown notes the document it opened (see readMarkdown).
+  std::string traceFilePath = kDefaultTraceFilePath;
 };
 
 // handled=false means the name is not one of the host commands (the router

@@ -1,9 +1,11 @@
 #include "core/download_names.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
 #include "core/bridge_contract.h"
+#include "core/text_utils.h"
 
 namespace skvo::core {
 
@@ -20,12 +22,23 @@ constexpr std::size_t kMaxExtensionBytes = 32;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Cuts `text` to at most `limit` bytes without splitting a UTF-8 sequence.
+// Cuts `text` to at most `limit` bytes without splitting a UTF-8 sequence. A
+// byte that is not part of valid UTF-8 counts as a character of its own, so
+// invalid text is cut at the limit instead of losing everything before it.
 std::string cutUtf8(std::string_view text, std::size_t limit) {
   if (text.size() <= limit) return std::string(text);
-  std::size_t end = limit;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U) --end;
+  std::size_t end = 0;
+  while (end < text.size()) {
+    const std::size_t next = end + std::max<std::size_t>(1, utf8CharacterLength(text.substr(end)));
+    if (next > limit) break;
+    end = next;
+  }
   return std::string(text.substr(0, end));
+}
+
+std::string_view trimTrailingBlanks(std::string_view text) {
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 // A name split before its extension: the part from the last dot, when that dot
@@ -71,7 +84,11 @@ std::string safeDownloadName(std::string_view suggested) {
   while (end > start && isBlank(name[end - 1])) --end;
   if (start == end) return std::string(kFallbackName);
   const SplitName split = splitExtension(std::string_view(name).substr(start, end - start));
-  return fitName(split.stem, "", split.extension);
+  // Cutting a long stem can bare a blank that was inside it.
+  std::string fitted = fitName(split.stem, "", split.extension);
+  fitted.resize(trimTrailingBlanks(fitted).size());
+  if (fitted.empty() || fitted.front() == '.') return std::string(kFallbackName);
+  return fitted;
 }
 
 std::optional<std::string> uniqueDownloadName(

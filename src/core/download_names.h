@@ -15,7 +15,9 @@ namespace skvo::core {
 // the download folder: path separators and control characters become '_',
 // leading dots and surrounding blanks go (so no hidden file, no "." or ".."),
 // and a long stem is cut so that stem and extension fit the longest name a
-// Linux file system takes. An empty result becomes "download".
+// Linux file system takes; blanks bared by that cut go too. Bytes that are
+// not UTF-8 are kept, each counted as one character. A result that would be
+// empty or start with a dot becomes "download".
 //   "report.pdf" -> "report.pdf"      "../../.bashrc" -> "_.._.bashrc"
 //   ".." -> "download"                "a/b.txt" -> "a_b.txt"
 [[nodiscard]] std::string safeDownloadName(std::string_view suggested);

@@ -1,5 +1,6 @@
 #include "core/launch_args.h"
 
+#include "core/lexical_path.h"
 #include "core/text_utils.h"
 
 namespace skvo::core {
@@ -13,11 +14,11 @@ bool isMarkdownPath(std::string_view argument) {
 }
 
 std::vector<std::string> collectLaunchPaths(const std::vector<std::string>& arguments,
-                                            std::ostream& log) {
+                                            std::string_view workingDirectory, std::ostream& log) {
   std::vector<std::string> paths;
   for (const auto& argument : arguments) {
     log << "[SKVO] CLI arg: " << argument << '\n';
-    if (isMarkdownPath(argument)) paths.push_back(argument);
+    if (isMarkdownPath(argument)) paths.push_back(absolutePath(argument, workingDirectory));
   }
   log.flush();
   return paths;

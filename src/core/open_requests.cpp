@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "core/bridge_contract.h"
+#include "core/launch_args.h"
+#include "core/lexical_path.h"
 #include "core/text_utils.h"
 
 namespace skvo::core {
@@ -11,22 +13,6 @@ namespace skvo::core {
 namespace {
 
 constexpr std::string_view kFileScheme = "file://";
-
-// Length of the valid UTF-8 sequence starting at `at`, or 0 when the byte
-// there does not start one.
-std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  std::size_t length = 1;
-  if (lead >= 0xF0) {
-    length = 4;
-  } else if (lead >= 0xE0) {
-    length = 3;
-  } else if (lead >= 0xC0) {
-    length = 2;
-  }
-  if (at + length > text.size() || !isValidUtf8(text.substr(at, length))) return 0;
-  return length;
-}
 
 char32_t decodeUtf8(std::string_view sequence) {
   const auto lead = static_cast<unsigned char>(sequence[0]);
@@ -74,7 +60,7 @@ std::string quoteForLog(std::string_view text) {
   std::string out = "\"";
   std::size_t at = 0;
   while (at < text.size()) {
-    const std::size_t length = utf8SequenceLength(text, at);
+    const std::size_t length = utf8CharacterLength(text.substr(at));
     if (length == 0) {
       appendHex(out, "\\x%02X", static_cast<unsigned char>(text[at]));
       ++at;
@@ -132,9 +118,13 @@ void handleOpenUrls(const std::vector<std::string>& urls, EventSink& sink, Pendi
   for (const std::string& url : urls) announce(url, pathFromUrl(url), sink, queue, log);
 }
 
-void handleHandedOverPaths(const std::vector<std::string>& paths, EventSink& sink,
-                           PendingOpen* queue, std::ostream& log) {
-  for (const std::string& path : paths) announce(path, path, sink, queue, log);
+void handleHandedOverPaths(const std::vector<std::string>& arguments,
+                           std::string_view workingDirectory, EventSink& sink, PendingOpen* queue,
+                           std::ostream& log) {
+  for (const std::string& argument : arguments) {
+    if (!isMarkdownPath(argument)) continue;
+    announce(argument, absolutePath(argument, workingDirectory), sink, queue, log);
+  }
 }
 
 }  // namespace skvo::core

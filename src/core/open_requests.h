@@ -42,9 +42,12 @@ class PendingOpen {
 void handleOpenUrls(const std::vector<std::string>& urls, EventSink& sink, PendingOpen* queue,
                     std::ostream& log);
 
-// Paths handed over by a second start of the program take the same road, with
-// the path itself standing in for the URL in the log line.
-void handleHandedOverPaths(const std::vector<std::string>& paths, EventSink& sink,
-                           PendingOpen* queue, std::ostream& log);
+// The arguments of a second start of the program, handed over with the folder
+// it was started in, take the same road: each Markdown path among them (see
+// isMarkdownPath) is made absolute against `workingDirectory`, and the log
+// line shows the argument as received in place of the URL.
+void handleHandedOverPaths(const std::vector<std::string>& arguments,
+                           std::string_view workingDirectory, EventSink& sink, PendingOpen* queue,
+                           std::ostream& log);
 
 }  // namespace skvo::core

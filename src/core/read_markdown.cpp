@@ -23,8 +23,10 @@ bool startsWithBytes(const std::string& bytes, std::string_view prefix) {
          std::string_view(bytes).substr(0, prefix.size()) == prefix;
 }
 
+}  // namespace
+
 // The decode rules, in order; the first that applies wins.
-std::pair<std::string, std::string> decodeDocument(std::string bytes) {
+DecodedDocument decodeDocument(std::string bytes) {
   if (startsWithBytes(bytes, "\xEF\xBB\xBF")) {
     return {decodeText(std::move(bytes), 3, TextEncoding::kUtf8).text, "UTF-8"};
   }
@@ -39,6 +41,8 @@ std::pair<std::string, std::string> decodeDocument(std::string bytes) {
   std::string label = "GB18030(" + std::string(encodingName(decoded.encoding)) + ")";
   return {std::move(decoded.text), std::move(label)};
 }
+
+namespace {
 
 // Replaces the content of the open trace file. The trace tells which document the user
 // opened, and /tmp is shared, so: a symbolic link at `tracePath` is never followed (neither

@@ -34,6 +34,13 @@ inline constexpr const char* kDefaultTraceFilePath = "/tmp/skvo-opened.txt";
 // report stays well below it. A larger file fails like an unreadable one.
 inline constexpr std::size_t kMaxDocumentBytes = std::size_t{256} * 1024 * 1024;
 
+// A document's bytes decoded by the rules below, and the encoding label they chose.
+struct DecodedDocument {
+  std::string text;
+  std::string encoding;
+};
+[[nodiscard]] DecodedDocument decodeDocument(std::string bytes);
+
 // Reads the whole regular file at `path` (following symbolic links; a FIFO,
 // socket or device is refused unread) and decodes it:
 //   EF BB BF ...   -> the rest through the Encoding Standard's decode for UTF-8,    "UTF-8"

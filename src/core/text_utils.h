@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -7,6 +8,10 @@ namespace skvo::core {
 
 // Well-formed UTF-8 as the Encoding Standard defines it (see charset.h).
 [[nodiscard]] bool isValidUtf8(std::string_view bytes);
+
+// Length of the valid UTF-8 sequence of one code point that `text` starts
+// with; 0 when it starts with a byte that begins none (or is empty).
+[[nodiscard]] std::size_t utf8CharacterLength(std::string_view text);
 
 // Every "%" followed by two hex digits (either case) becomes that byte; every
 // other character, "+" included, stays as it is. The result is raw bytes.

@@ -361,5 +361,36 @@ TEST_F(RouterTest, MessagesAreParsedFromTheirJsonText) {
                                   error("malformed host call")}));
 }
 
+TEST_F(RouterTest, MessagesNestedDeeperThanAnyCallNeedsAreRefusedUnread) {
+  const auto nested = [](std::size_t depth) {
+    return R"({"cmd":"window_set_title","args":{"title":"t","extra":)" +
+           std::string(depth - 2, '[') + std::string(depth - 2, ']') + "}}";
+  };
+  // Brackets inside a string are text, not nesting.
+  const std::string bracketTitle =
+      R"({"cmd":"window_set_title","args":{"title":")" + std::string(100, '[') + R"("}})";
+  struct Case {
+    std::string message;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {nested(16), ok("null")},
+      {bracketTitle, ok("null")},
+      {nested(17), error("host call nested deeper than 16 levels")},
+      // Deep enough to overflow the stack of a recursive copy.
+      {R"({"cmd":"window_set_title","args":)" + std::string(200000, '[') +
+           std::string(200000, ']') + "}",
+       error("host call nested deeper than 16 levels")},
+      {std::string(200000, '{'), error("host call nested deeper than 16 levels")},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> replies;
+    router.handleMessage("main", c.message,
+                         [&](const std::string& framed) { replies.push_back(framed); });
+    EXPECT_EQ(replies, std::vector{c.reply}) << c.message.substr(0, 80);
+  }
+  EXPECT_EQ(shell.calls, (std::vector<std::string>{"title t", "title " + std::string(100, '[')}));
+}
+
 }  // namespace
 }  // namespace skvo::core

@@ -49,6 +49,27 @@ TEST(DownloadNames, OverlongNamesAreCutOnACharacterBoundary) {
   EXPECT_TRUE(unique.ends_with("é (1).pdf")) << unique;
 }
 
+TEST(DownloadNames, CuttingNeverLeavesATrailingBlankAnEmptyOrAHiddenName) {
+  struct Case {
+    std::string suggested;
+    std::string saved;
+  };
+  const Case cases[] = {
+      // The cut at 255 bytes falls right after the blank.
+      {std::string(254, 'a') + " bbb", std::string(254, 'a')},
+      {std::string(250, 'a') + "      bbb", std::string(250, 'a')},
+      // Bytes that are not UTF-8 are characters of their own, not a sequence to back out of.
+      {std::string(252, '\x80') + ".txt", std::string(251, '\x80') + ".txt"},
+      {std::string(256, '\x80'), std::string(255, '\x80')},
+      {"\xE4\xB8" + std::string(300, 'x'), "\xE4\xB8" + std::string(253, 'x')},
+  };
+  for (const auto& c : cases) {
+    const std::string saved = safeDownloadName(c.suggested);
+    EXPECT_EQ(saved, c.saved) << c.suggested;
+    EXPECT_LE(saved.size(), 255U);
+  }
+}
+
 TEST(DownloadNames, TakenNamesGetTheNextFreeNumber) {
   struct Case {
     std::string name;

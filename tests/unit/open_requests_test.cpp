@@ -120,7 +120,7 @@ TEST(OpenRequestsHandedOverPaths, TakeTheSameRoadWithThePathUnchanged) {
   PendingOpen queue;
   std::ostringstream log;
 
-  handleHandedOverPaths({"/home/u/a%20b.md", "/home/u/\"q\".md"}, sink, &queue, log);
+  handleHandedOverPaths({"/home/u/a%20b.md", "/home/u/\"q\".md"}, "/elsewhere", sink, &queue, log);
 
   EXPECT_EQ(log.str(),
             "[SKVO] Open: \"/home/u/a%20b.md\" \u2192 \"/home/u/a%20b.md\"\n"
@@ -136,12 +136,29 @@ TEST(OpenRequestsHandedOverPaths, PathThatIsNotUtf8StillEmitsJsonAndQueuesRawByt
   std::ostringstream log;
   const std::string latin1Path = "/home/u/caf\xe9.md";
 
-  handleHandedOverPaths({latin1Path}, sink, &queue, log);
+  handleHandedOverPaths({latin1Path}, "/elsewhere", sink, &queue, log);
 
   ASSERT_EQ(sink.events().size(), 1U);
   EXPECT_EQ(nlohmann::json::parse(sink.events()[0].payload), "/home/u/caf\uFFFD.md");
   EXPECT_EQ(queue.drain(), std::vector<std::string>{latin1Path});
   EXPECT_EQ(log.str(), "[SKVO] Open: \"/home/u/caf\\xE9.md\" \u2192 \"/home/u/caf\\xE9.md\"\n");
+}
+
+TEST(OpenRequestsHandedOverPaths, RelativePathsMeanTheSendersFolderAndTheLogShowsThemAsTyped) {
+  RecordingSink sink;
+  PendingOpen queue;
+  std::ostringstream log;
+
+  handleHandedOverPaths({"../notes/readme.md", "--verbose", "notes.txt", "b.md"}, "/home/u/proj",
+                        sink, &queue, log);
+
+  EXPECT_EQ(log.str(),
+            "[SKVO] Open: \"../notes/readme.md\" \u2192 \"/home/u/notes/readme.md\"\n"
+            "[SKVO] Open: \"b.md\" \u2192 \"/home/u/proj/b.md\"\n");
+  ASSERT_EQ(sink.events().size(), 2U);
+  EXPECT_EQ(nlohmann::json::parse(sink.events()[0].payload), "/home/u/notes/readme.md");
+  EXPECT_EQ(queue.drain(),
+            (std::vector<std::string>{"/home/u/notes/readme.md", "/home/u/proj/b.md"}));
 }
 
 TEST(OpenRequestsPendingOpen, ConcurrentAppendsAndDrainsLoseAndDuplicateNothing) {

@@ -1,6 +1,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -9,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/launch_args.h"
 #include "core/open_requests.h"
 #include "core/page_permissions.h"
 #include "core/private_directories.h"
@@ -180,20 +180,12 @@ class GtkShell final : public WindowShell {
     }
     gint argc = 0;
     g_auto(GStrv) argv = g_application_command_line_get_arguments(commandLine, &argc);
+    // Relative paths mean the folder where the sender was started, not ours.
     const gchar* cwd = g_application_command_line_get_cwd(commandLine);
-    std::vector<std::string> paths;
-    for (gint i = 1; i < argc; ++i) {
-      if (!core::isMarkdownPath(argv[i])) continue;
-      // Relative to where the sender was started, not to where we run.
-      if (cwd && !g_path_is_absolute(argv[i])) {
-        g_autofree gchar* joined = g_build_filename(cwd, argv[i], nullptr);
-        paths.emplace_back(joined);
-      } else {
-        paths.emplace_back(argv[i]);
-      }
-    }
+    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
     self->ensureWindow();
-    core::handleHandedOverPaths(paths, *self->events_, &self->state_.pendingOpen, std::cerr);
+    core::handleHandedOverPaths(arguments, cwd ? cwd : "", *self->events_,
+                                &self->state_.pendingOpen, std::cerr);
     self->present();
     return 0;
   }

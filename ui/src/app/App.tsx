@@ -1,17 +1,18 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { MarkdownFile } from '../host';
 import { detectLanguage, setLanguage as publishLanguage, translate, type Language } from '../i18n';
-import type { ArrivingDocument } from '../render/liveArticle';
+import type { ProgressiveRender } from '../render/offThread';
 import { matchingLines } from '../render/search';
-import type { Diagnostic, RenderResult } from '../render/types';
+import type { RenderResult } from '../render/types';
 import { callHost, INSIDE_SHELL } from './callHost';
 import { countWords } from './countWords';
 import { DocumentView } from './DocumentView';
+import { documentPathOf, shownViewMode } from './documentLifecycle';
 import { FONT_SCALE_RESET, fontScaleDown, fontScaleUp } from './fontScale';
 import { HomeScreen } from './HomeScreen';
 import { loadRendering } from './lazyModules';
 import { PasteScreen } from './PasteScreen';
-import { noteReaderPlace, restoreReaderPlace, type ReaderPlace } from './readerPlace';
+import { noteReaderPlace, restoreReaderPlace } from './readerPlace';
 import { withoutRecent, withRecent } from './recentFiles';
 import { chooseScreen } from './screen';
 import { openedStatus, openFailedStatus, renderedStatus } from './statusTexts';
@@ -31,7 +32,8 @@ import { useKeyboard } from './useKeyboard';
 import { usePendingOpen } from './usePendingOpen';
 import { FILLED_MARK, RELOAD_MARK } from './timelineMarks';
 import { useScrollSpy } from './useScrollSpy';
-import { nextViewMode, type ViewMode } from './viewMode';
+import { useLifecycle } from './useLifecycle';
+import type { ViewMode } from './viewMode';
 import { windowTitle } from './windowTitle';
 
 declare global {
@@ -41,125 +43,89 @@ declare global {
   }
 }
 
-/** A reload waits for the render of the re-read text before it puts the reader back. */
-interface PendingRestore {
-  place: ReaderPlace;
-  shownResult: RenderResult | null;
-}
-
 export function App() {
-  const [openFile, setOpenFile] = useState<MarkdownFile | null>(null);
-  const [renderResult, setRenderResult] = useState<RenderResult | null>(null);
-  const [viewMode, setViewMode] = useState<ViewMode>('rendered');
   const [theme, setTheme] = useState<Theme>(initialTheme);
   const [searchQuery, setSearchQuery] = useState('');
   const [allowRemoteImages, setAllowRemoteImages] = useState(false);
   const [frontMatterOpen, setFrontMatterOpen] = useState(false);
-  const [diagnostics, setDiagnostics] = useState<Diagnostic[]>([]);
   const [language, setLanguage] = useState<Language>(detectLanguage);
-  const [statusText, setStatusText] = useState(() => translate(language, 'ready'));
-  const [pastedText, setPastedText] = useState<string | null>(null);
   const [recentFiles, setRecentFiles] = useState<string[]>(initialRecent);
-  const [lightboxSrc, setLightboxSrc] = useState<string | null>(null);
-  const [readingProgress, setReadingProgress] = useState(0);
   const [activeHeadingId, setActiveHeadingId] = useState<string | null>(null);
   const [fontScale, setFontScale] = useState(initialFontScale);
+  const { state, dispatch, current } = useLifecycle(() => translate(language, 'ready'));
+  const { openFile, pastedText, shown } = state;
 
-  const documentPath = openFile?.path ?? '';
+  const documentPath = documentPathOf(state);
   const sourceText = openFile?.content ?? pastedText ?? '';
   const sourceHits = useMemo(
     () => (openFile ? matchingLines(searchQuery, openFile.content) : []),
     [searchQuery, openFile],
   );
 
-  // Completions of host calls and renders read these rather than a stale closure.
+  // Completions of host calls read these rather than a stale closure.
   const recentRef = useRef(recentFiles);
   const languageRef = useRef(language);
-  const renderResultRef = useRef(renderResult);
   useEffect(() => {
     languageRef.current = language;
-    renderResultRef.current = renderResult;
   });
-  const renderSeq = useRef(0);
-  const pendingRestore = useRef<PendingRestore | null>(null);
-  // The document being rendered, shown as its blocks arrive.
-  const [arriving, setArriving] = useState<ArrivingDocument | null>(null);
-  const arrivingRef = useRef<ArrivingDocument | null>(null);
-  // Set while the source view stands in for a document that could not be rendered.
-  const showingUnrendered = useRef(false);
+  // Only to stop a render nobody will see; its answer would be dropped anyway.
+  const activeRender = useRef<ProgressiveRender | null>(null);
 
-  const renderText = useCallback(async (text: string) => {
-    const seq = ++renderSeq.current;
-    const started = performance.now();
-    let result: RenderResult;
-    let rendering: Awaited<ReturnType<typeof loadRendering>>;
-    try {
-      rendering = await loadRendering();
-    } catch (error) {
-      console.error('[SKVO] render failed:', error);
-      return;
-    }
-    const { renderDocument, unrenderedResult, RenderCancelled } = rendering;
-    if (seq !== renderSeq.current) return;
-    arrivingRef.current?.render.cancel();
-    const render = renderDocument(text);
-    // A reload keeps the old article until the new one is complete, then the reader's place.
-    const restore = pendingRestore.current;
-    const next: ArrivingDocument = {
-      render,
-      keepPlace:
-        restore && renderResultRef.current && !showingUnrendered.current
-          ? { anchorId: restore.place.anchorId, restore: () => restoreReaderPlace(restore.place) }
-          : undefined,
-    };
-    arrivingRef.current = next;
-    setArriving(next);
-    // The next document after one shown as source is shown rendered again.
-    if (showingUnrendered.current) {
-      showingUnrendered.current = false;
-      setViewMode('rendered');
-    }
-    try {
-      result = await render.done;
-    } catch (error) {
-      if (seq !== renderSeq.current || error instanceof RenderCancelled) return;
-      // Past the time budget, or a document the renderer cannot take: its source is shown
-      // with an error saying so, rather than nothing or a frozen window.
-      console.error('[SKVO] render failed:', error);
-      const unrendered = unrenderedResult(error);
-      arrivingRef.current = null;
-      setArriving(null);
-      setRenderResult(unrendered);
-      setDiagnostics(unrendered.diagnostics);
-      setViewMode('source');
-      showingUnrendered.current = true;
-      return;
-    }
-    // A newer render, or Close, has overtaken this one.
-    if (seq !== renderSeq.current) return;
-    arrivingRef.current = null;
-    setArriving(null);
-    setRenderResult(result);
-    setDiagnostics(result.diagnostics);
-    setStatusText(renderedStatus(performance.now() - started, countWords(text)));
-  }, []);
+  /** Renders the content of `generation`; the answer counts only while it is still current. */
+  const renderText = useCallback(
+    async (text: string, generation: number, path: string) => {
+      const started = performance.now();
+      let rendering: Awaited<ReturnType<typeof loadRendering>>;
+      try {
+        rendering = await loadRendering();
+      } catch (error) {
+        console.error('[SKVO] render failed:', error);
+        return;
+      }
+      const { renderDocument, unrenderedResult, RenderCancelled } = rendering;
+      if (current().generation !== generation) return;
+      activeRender.current?.cancel();
+      const render = renderDocument(text);
+      activeRender.current = render;
+      dispatch({ type: 'renderStarted', generation, path, render });
+      let result: RenderResult;
+      try {
+        result = await render.done;
+      } catch (error) {
+        if (error instanceof RenderCancelled || current().generation !== generation) return;
+        // Past the time budget, or a document the renderer cannot take: its source is shown
+        // with an error saying so, rather than nothing or a frozen window.
+        console.error('[SKVO] render failed:', error);
+        dispatch({ type: 'renderFailed', generation, path, result: unrenderedResult(error) });
+        return;
+      }
+      const status = renderedStatus(performance.now() - started, countWords(text));
+      dispatch({ type: 'rendered', generation, path, result, status });
+    },
+    [current, dispatch],
+  );
 
-  const openDocument = useCallback(async (path: string) => {
-    try {
-      const file = await callHost('read_markdown', { path });
-      const recent = withRecent(recentRef.current, path);
-      recentRef.current = recent;
-      setOpenFile(file);
-      setPastedText(null);
-      setRecentFiles(recent);
-      writeStored(RECENT_KEY, JSON.stringify(recent));
-      await callHost('watch_file', { path });
-      console.info('[SKVO] File opened:', file.name);
-      setStatusText(openedStatus(file));
-    } catch (error) {
-      setStatusText(openFailedStatus(error));
-    }
-  }, []);
+  const openDocument = useCallback(
+    async (path: string) => {
+      let generation: number | undefined;
+      try {
+        const file = await callHost('read_markdown', { path });
+        const recent = withRecent(recentRef.current, path);
+        recentRef.current = recent;
+        dispatch({ type: 'opened', file });
+        generation = current().generation;
+        setRecentFiles(recent);
+        writeStored(RECENT_KEY, JSON.stringify(recent));
+        void renderText(file.content, generation, file.path);
+        await callHost('watch_file', { path });
+        console.info('[SKVO] File opened:', file.name);
+        dispatch({ type: 'watched', generation, status: openedStatus(file) });
+      } catch (error) {
+        dispatch({ type: 'openFailed', generation, status: openFailedStatus(error) });
+      }
+    },
+    [current, dispatch, renderText],
+  );
 
   const removeRecent = useCallback((path: string) => {
     const recent = withoutRecent(recentRef.current, path);
@@ -169,42 +135,82 @@ export function App() {
   }, []);
 
   const close = useCallback(() => {
-    renderSeq.current += 1;
-    arrivingRef.current?.render.cancel();
-    arrivingRef.current = null;
-    setArriving(null);
-    setOpenFile(null);
-    setPastedText(null);
-    setRenderResult(null);
-  }, []);
+    activeRender.current?.cancel();
+    activeRender.current = null;
+    dispatch({ type: 'closed' });
+  }, [dispatch]);
 
-  const reload = useCallback(async (path: string, current: MarkdownFile) => {
-    performance.mark(RELOAD_MARK);
-    const place = noteReaderPlace();
-    let record = current;
-    try {
-      record = await callHost('read_markdown', { path });
-    } catch {
-      // The document on screen stays as it is.
-    }
-    if (record !== current)
-      pendingRestore.current = { place, shownResult: renderResultRef.current };
-    setOpenFile(record);
-    setStatusText(translate(languageRef.current, 'extRefresh'));
-    requestAnimationFrame(() => restoreReaderPlace(place));
-  }, []);
+  const showPasted = useCallback(
+    (text: string) => {
+      dispatch({ type: 'pasteRendering', text });
+      const now = current();
+      void renderText(text, now.generation, documentPathOf(now));
+    },
+    [current, dispatch, renderText],
+  );
+
+  const reload = useCallback(
+    async (path: string) => {
+      const before = current();
+      if (before.openFile?.path !== path) return;
+      performance.mark(RELOAD_MARK);
+      const place = noteReaderPlace();
+      const status = () => translate(languageRef.current, 'extRefresh');
+      let record: MarkdownFile;
+      try {
+        record = await callHost('read_markdown', { path });
+      } catch {
+        // The document on screen stays as it is.
+        dispatch({ type: 'rereadFailed', generation: before.generation, status: status() });
+        return;
+      }
+      dispatch({
+        type: 'reread',
+        generation: before.generation,
+        file: record,
+        place,
+        view: shownViewMode(before),
+        status: status(),
+      });
+      const generation = current().generation;
+      if (generation === before.generation) return;
+      void renderText(record.content, generation, record.path);
+      requestAnimationFrame(() => {
+        if (current().place?.generation === generation) restoreReaderPlace(place);
+      });
+    },
+    [current, dispatch, renderText],
+  );
 
   // Enrichment changes heights (diagrams, images), so the place is restored once more when the
-  // re-read document is fully filled.
-  const onArticleFilled = useCallback((result: RenderResult) => {
-    performance.mark(FILLED_MARK);
-    const pending = pendingRestore.current;
-    if (!pending || result === pending.shownResult) return;
-    pendingRestore.current = null;
-    restoreReaderPlace(pending.place);
-  }, []);
+  // re-read document is fully filled; only the fill of that re-read's render may use it.
+  const onArticleFilled = useCallback(
+    (generation: number) => {
+      performance.mark(FILLED_MARK);
+      const pending = current().place;
+      if (pending?.generation !== generation) return;
+      dispatch({ type: 'placeRestored', generation });
+      restoreReaderPlace(pending.place);
+    },
+    [current, dispatch],
+  );
 
-  const openLightbox = useCallback((src: string) => setLightboxSrc(src), []);
+  const setLightboxSrc = useCallback(
+    (src: string | null) => dispatch({ type: 'setLightbox', src }),
+    [dispatch],
+  );
+  const setReadingProgress = useCallback(
+    (progress: number) => dispatch({ type: 'setReadingProgress', progress }),
+    [dispatch],
+  );
+  const setStatusText = useCallback(
+    (status: string) => dispatch({ type: 'setStatus', status }),
+    [dispatch],
+  );
+  const setViewMode = useCallback(
+    (mode: ViewMode) => dispatch({ type: 'setViewMode', mode }),
+    [dispatch],
+  );
   const toggleTheme = useCallback(() => setTheme((t) => (t === 'dark' ? 'light' : 'dark')), []);
   const fontUp = useCallback(() => setFontScale(fontScaleUp), []);
   const fontDown = useCallback(() => setFontScale(fontScaleDown), []);
@@ -219,15 +225,8 @@ export function App() {
   useEffect(() => publishLanguage(language), [language]);
 
   useEffect(() => {
-    if (openFile) void renderText(openFile.content);
-  }, [openFile, renderText]);
-
-  useEffect(() => {
-    window.__skvoTestImport = (text: string) => {
-      setPastedText(text);
-      void renderText(text);
-    };
-  }, [renderText]);
+    window.__skvoTestImport = showPasted;
+  }, [showPasted]);
 
   useEffect(() => writeStored(FONT_SCALE_KEY, String(fontScale)), [fontScale]);
 
@@ -239,13 +238,13 @@ export function App() {
 
   useScrollSpy(setReadingProgress, setActiveHeadingId);
   useKeyboard({
-    lightboxOpen: lightboxSrc !== null,
+    lightboxOpen: state.lightboxSrc !== null,
     closeLightbox: () => setLightboxSrc(null),
     fontUp,
     fontDown,
     fontReset: () => setFontScale(FONT_SCALE_RESET),
     toggleTheme,
-    nextView: () => setViewMode(nextViewMode),
+    nextView: () => dispatch({ type: 'nextViewMode' }),
     close: () => {
       if (openFile || pastedText !== null) close();
     },
@@ -254,7 +253,14 @@ export function App() {
   usePendingOpen(openDocument);
   useDrops(openDocument);
 
-  switch (chooseScreen({ openFile, pastedText, renderResult, rendering: arriving !== null })) {
+  switch (
+    chooseScreen({
+      openFile,
+      pastedText,
+      renderResult: shown?.result ?? null,
+      rendering: state.renderPending || state.arriving !== null,
+    })
+  ) {
     case 'home':
       return (
         <HomeScreen
@@ -262,52 +268,51 @@ export function App() {
           recentFiles={recentFiles}
           openDocument={openDocument}
           removeRecent={removeRecent}
-          startPaste={() => setPastedText('')}
+          startPaste={() => dispatch({ type: 'setPastedText', text: '' })}
+          failure={state.openFailure}
         />
       );
     case 'paste':
       return (
         <PasteScreen
           text={pastedText ?? ''}
-          onChange={setPastedText}
-          onPreview={() => void renderText(pastedText ?? '')}
-          onCancel={() => setPastedText(null)}
+          onChange={(text) => dispatch({ type: 'setPastedText', text })}
+          onPreview={() => showPasted(pastedText ?? '')}
+          onCancel={() => dispatch({ type: 'setPastedText', text: null })}
         />
       );
     case 'document':
       return (
         <DocumentView
-          openFile={openFile}
-          renderResult={renderResult}
-          arriving={arriving}
-          sourceText={sourceText}
-          documentPath={documentPath}
-          viewMode={viewMode}
-          setViewMode={setViewMode}
-          theme={theme}
-          toggleTheme={toggleTheme}
-          language={language}
-          setLanguage={setLanguage}
-          fontScale={fontScale}
-          fontUp={fontUp}
-          fontDown={fontDown}
-          searchQuery={searchQuery}
-          setSearchQuery={setSearchQuery}
-          sourceHits={sourceHits}
-          allowRemoteImages={allowRemoteImages}
-          setAllowRemoteImages={setAllowRemoteImages}
-          frontMatterOpen={frontMatterOpen}
-          toggleFrontMatter={() => setFrontMatterOpen((open) => !open)}
-          diagnostics={diagnostics}
-          statusText={statusText}
-          setStatusText={setStatusText}
-          readingProgress={readingProgress}
-          activeHeadingId={activeHeadingId}
-          lightboxSrc={lightboxSrc}
-          setLightboxSrc={setLightboxSrc}
-          openLightbox={openLightbox}
-          onArticleFilled={onArticleFilled}
-          close={close}
+          document={{
+            openFile,
+            shown,
+            arriving: state.arriving,
+            renderPending: state.renderPending,
+            sourceText,
+            documentPath,
+            viewMode: shownViewMode(state),
+            statusText: state.statusText,
+            readingProgress: state.readingProgress,
+            activeHeadingId,
+            lightboxSrc: state.lightboxSrc,
+          }}
+          settings={{ theme, language, fontScale, allowRemoteImages, frontMatterOpen }}
+          search={{ query: searchQuery, hits: sourceHits }}
+          actions={{
+            setViewMode,
+            toggleTheme,
+            setLanguage,
+            fontUp,
+            fontDown,
+            setSearchQuery,
+            setAllowRemoteImages,
+            toggleFrontMatter: () => setFrontMatterOpen((open) => !open),
+            setStatusText,
+            setLightboxSrc,
+            onArticleFilled,
+            close,
+          }}
         />
       );
   }

@@ -1,25 +1,28 @@
 import { useLayoutEffect, useRef, type RefObject } from 'react';
 import { accessibleName, type Language } from '../i18n';
 import type { ArrivingDocument } from '../render/liveArticle';
-import type { RenderResult } from '../render/types';
+import type { ArrivingRender, ShownDocument } from './documentLifecycle';
 import { loadLiveArticle } from './lazyModules';
 import { handleContentClick } from './linkHandling';
+import { restoreReaderPlace } from './readerPlace';
 import type { Theme } from './storage';
 
 interface ArticleProps {
   elementRef: RefObject<HTMLElement | null>;
-  renderResult: RenderResult | null;
+  /** The render result to show, with the document (and so the folder) it came from. */
+  shown: ShownDocument | null;
   /** A document still being rendered: its blocks go in as they arrive. */
-  arriving: ArrivingDocument | null;
-  documentPath: string;
+  arriving: ArrivingRender | null;
+  /** New content whose render has not started yet: the article is empty and busy. */
+  pending: boolean;
   theme: Theme;
   language: Language;
   allowRemoteImages: boolean;
   searchQuery: string;
   fontScale: number;
   openLightbox: (src: string) => void;
-  /** Called when a fill of `result` has finished its enrichment. */
-  onFilled: (result: RenderResult) => void;
+  /** Called when a fill of the content of `generation` has finished its enrichment. */
+  onFilled: (generation: number) => void;
 }
 
 /**
@@ -31,14 +34,25 @@ function markBusy(element: HTMLElement, busy: boolean): void {
   element.setAttribute('aria-busy', String(busy));
 }
 
+function arrivingDocument({ render, keepPlace }: ArrivingRender): ArrivingDocument {
+  return keepPlace
+    ? {
+        render,
+        keepPlace: { anchorId: keepPlace.anchorId, restore: () => restoreReaderPlace(keepPlace) },
+      }
+    : { render };
+}
+
 /**
  * The rendered document. Its content belongs to the fill step, not to React: the element has
  * no React children, and every change of an input (or a new mount after the source view) fills
  * it again.
  */
 export function Article(props: ArticleProps) {
-  const { elementRef, renderResult, documentPath, theme, language, allowRemoteImages } = props;
-  const { searchQuery, openLightbox } = props;
+  const { elementRef, shown, theme, language, allowRemoteImages, searchQuery, openLightbox } =
+    props;
+  // The HTML and the path it is enriched against always come from the same document.
+  const documentPath = shown?.path ?? '';
   const onFilled = useRef(props.onFilled);
   useLayoutEffect(() => {
     onFilled.current = props.onFilled;
@@ -47,10 +61,13 @@ export function Article(props: ArticleProps) {
   useLayoutEffect(() => {
     const element = elementRef.current;
     if (!element || props.arriving) return;
-    if (!renderResult) {
-      markBusy(element, false);
+    if (!shown) {
+      // Between documents: nothing of the previous one stays beside the next one's title.
+      element.replaceChildren();
+      markBusy(element, props.pending);
       return;
     }
+    const { generation, result } = shown;
     let superseded = false;
     markBusy(element, true);
     // Once loaded, the module answers within the same task, so the fill still lands before
@@ -59,14 +76,14 @@ export function Article(props: ArticleProps) {
       .then(({ fillArticle }) => {
         if (superseded) return;
         return fillArticle(element, {
-          html: renderResult.html,
+          html: result.html,
           documentPath,
           theme,
           language,
           allowRemoteImages,
           query: searchQuery,
           openLightbox,
-        }).then(() => onFilled.current(renderResult));
+        }).then(() => onFilled.current(generation));
       })
       .catch((error: unknown) => console.warn('[SKVO] enrichment failed:', error))
       .finally(() => {
@@ -78,7 +95,8 @@ export function Article(props: ArticleProps) {
   }, [
     elementRef,
     props.arriving,
-    renderResult,
+    props.pending,
+    shown,
     documentPath,
     theme,
     language,
@@ -89,9 +107,9 @@ export function Article(props: ArticleProps) {
 
   // The inputs as they are when a document starts arriving; a change while it arrives is
   // taken up by the fill that follows its completion.
-  const latest = useRef({ documentPath, theme, language, allowRemoteImages, searchQuery });
+  const latest = useRef({ theme, language, allowRemoteImages, searchQuery });
   useLayoutEffect(() => {
-    latest.current = { documentPath, theme, language, allowRemoteImages, searchQuery };
+    latest.current = { theme, language, allowRemoteImages, searchQuery };
   });
   const { arriving } = props;
   useLayoutEffect(() => {
@@ -104,8 +122,8 @@ export function Article(props: ArticleProps) {
       .then(({ fillArticleArriving }) => {
         if (superseded) return;
         const inputs = latest.current;
-        return fillArticleArriving(element, arriving, {
-          documentPath: inputs.documentPath,
+        return fillArticleArriving(element, arrivingDocument(arriving), {
+          documentPath: arriving.path,
           theme: inputs.theme,
           language: inputs.language,
           allowRemoteImages: inputs.allowRemoteImages,

@@ -1,10 +1,9 @@
 import { useRef } from 'react';
 import type { MarkdownFile } from '../host';
 import type { Language } from '../i18n';
-import type { ArrivingDocument } from '../render/liveArticle';
-import type { Diagnostic, RenderResult } from '../render/types';
 import { Article } from './Article';
 import { BACK_TO_TOP_FROM, BackToTop } from './BackToTop';
+import type { ArrivingRender, ShownDocument } from './documentLifecycle';
 import { Lightbox } from './Lightbox';
 import { Sidebar } from './Sidebar';
 import { SkipLink, useFocusOnArrival } from './SkipLink';
@@ -18,47 +17,68 @@ import type { ViewMode } from './viewMode';
 
 const EXPORT_BY_KIND = new Map(EXPORT_BUTTONS.map((button) => [button.kind, button]));
 
-export interface DocumentViewProps {
+/** The document on screen and what the reader does with it. */
+export interface DocumentSlice {
   openFile: MarkdownFile | null;
-  renderResult: RenderResult | null;
-  /** The document being rendered, shown as it arrives. */
-  arriving: ArrivingDocument | null;
+  /** The render result on screen, with the document it came from. */
+  shown: ShownDocument | null;
+  /** The render whose blocks are arriving. */
+  arriving: ArrivingRender | null;
+  /** New content waits for its render to start. */
+  renderPending: boolean;
   sourceText: string;
   documentPath: string;
+  /** The view on screen (the source stands in for a document that could not be rendered). */
   viewMode: ViewMode;
-  setViewMode: (mode: ViewMode) => void;
-  theme: Theme;
-  toggleTheme: () => void;
-  language: Language;
-  setLanguage: (language: Language) => void;
-  fontScale: number;
-  fontUp: () => void;
-  fontDown: () => void;
-  searchQuery: string;
-  setSearchQuery: (query: string) => void;
-  sourceHits: readonly number[];
-  allowRemoteImages: boolean;
-  setAllowRemoteImages: (allow: boolean) => void;
-  frontMatterOpen: boolean;
-  toggleFrontMatter: () => void;
-  diagnostics: readonly Diagnostic[];
   statusText: string;
-  setStatusText: (text: string) => void;
   readingProgress: number;
   activeHeadingId: string | null;
   lightboxSrc: string | null;
+}
+
+export interface SettingsSlice {
+  theme: Theme;
+  language: Language;
+  fontScale: number;
+  allowRemoteImages: boolean;
+  frontMatterOpen: boolean;
+}
+
+export interface SearchSlice {
+  query: string;
+  /** Source lines holding the query. */
+  hits: readonly number[];
+}
+
+export interface ViewerActions {
+  setViewMode: (mode: ViewMode) => void;
+  toggleTheme: () => void;
+  setLanguage: (language: Language) => void;
+  fontUp: () => void;
+  fontDown: () => void;
+  setSearchQuery: (query: string) => void;
+  setAllowRemoteImages: (allow: boolean) => void;
+  toggleFrontMatter: () => void;
+  setStatusText: (text: string) => void;
   setLightboxSrc: (src: string | null) => void;
-  openLightbox: (src: string) => void;
-  onArticleFilled: (result: RenderResult) => void;
+  /** Called when a fill of the content of `generation` has finished its enrichment. */
+  onArticleFilled: (generation: number) => void;
   close: () => void;
 }
 
-/**
- * The open document's screen. Its parts take their inputs under the names this view is given
- * them by, so each gets the view's props whole and only what is made here on top.
- */
-export function DocumentView(props: DocumentViewProps) {
-  const { openFile, renderResult, viewMode, language } = props;
+interface DocumentViewProps {
+  document: DocumentSlice;
+  settings: SettingsSlice;
+  search: SearchSlice;
+  actions: ViewerActions;
+}
+
+/** The open document's screen. */
+export function DocumentView({ document: doc, settings, search, actions }: DocumentViewProps) {
+  const { openFile, shown, viewMode } = doc;
+  const { language } = settings;
+  const renderResult = shown?.result ?? null;
+  const diagnostics = renderResult?.diagnostics ?? [];
   const articleRef = useRef<HTMLElement>(null);
   const contentRef = useRef<HTMLElement>(null);
   useFocusOnArrival(contentRef);
@@ -66,44 +86,86 @@ export function DocumentView(props: DocumentViewProps) {
   const exports = useExports(() => ({
     renderResult,
     fileName: openFile?.name ?? null,
-    sourceText: props.sourceText,
+    sourceText: doc.sourceText,
     article: articleRef.current,
     language,
-    setStatus: props.setStatusText,
+    setStatus: actions.setStatusText,
   }));
 
   return (
     <div className="app">
       <SkipLink language={language} target={contentRef} />
       <TopBar
-        {...props}
+        language={language}
+        openFile={openFile}
+        diagnostics={diagnostics}
+        readingProgress={doc.readingProgress}
+        searchQuery={search.query}
+        setSearchQuery={actions.setSearchQuery}
+        hitCount={search.hits.length}
+        viewMode={viewMode}
+        setViewMode={actions.setViewMode}
         sidebar={sidebar}
-        hitCount={props.sourceHits.length}
         busyExports={exports.busy}
         startExport={(kind) => {
           const button = EXPORT_BY_KIND.get(kind);
           if (button) exports.start(button);
         }}
+        fontDown={actions.fontDown}
+        fontUp={actions.fontUp}
+        theme={settings.theme}
+        toggleTheme={actions.toggleTheme}
+        setLanguage={actions.setLanguage}
+        allowRemoteImages={settings.allowRemoteImages}
+        setAllowRemoteImages={actions.setAllowRemoteImages}
+        close={actions.close}
       />
       <div className={`body mode-${viewMode}`}>
-        <Sidebar {...props} hidden={sidebar.narrow && !sidebar.shown} onJump={sidebar.hide} />
+        <Sidebar
+          language={language}
+          renderResult={renderResult}
+          activeHeadingId={doc.activeHeadingId}
+          frontMatterOpen={settings.frontMatterOpen}
+          toggleFrontMatter={actions.toggleFrontMatter}
+          diagnostics={diagnostics}
+          sourceHits={search.hits}
+          sourceText={doc.sourceText}
+          hidden={sidebar.narrow && !sidebar.shown}
+          onJump={sidebar.hide}
+        />
         {/* Focusable, so the keys scroll it from the start and the skip link lands in it. */}
         <main className="content" ref={contentRef} tabIndex={0}>
           {viewMode !== 'source' && (
-            <Article {...props} elementRef={articleRef} onFilled={props.onArticleFilled} />
+            <Article
+              elementRef={articleRef}
+              shown={shown}
+              arriving={doc.arriving}
+              pending={doc.renderPending}
+              theme={settings.theme}
+              language={language}
+              allowRemoteImages={settings.allowRemoteImages}
+              searchQuery={search.query}
+              fontScale={settings.fontScale}
+              openLightbox={actions.setLightboxSrc}
+              onFilled={actions.onArticleFilled}
+            />
           )}
-          {viewMode !== 'rendered' && <SourceView text={props.sourceText} language={language} />}
+          {viewMode !== 'rendered' && <SourceView text={doc.sourceText} language={language} />}
         </main>
       </div>
-      {props.readingProgress > BACK_TO_TOP_FROM && <BackToTop />}
-      {props.lightboxSrc !== null && (
+      {doc.readingProgress > BACK_TO_TOP_FROM && <BackToTop />}
+      {doc.lightboxSrc !== null && (
         <Lightbox
-          src={props.lightboxSrc}
+          src={doc.lightboxSrc}
           language={language}
-          onClose={() => props.setLightboxSrc(null)}
+          onClose={() => actions.setLightboxSrc(null)}
         />
       )}
-      <StatusBar {...props} />
+      <StatusBar
+        statusText={doc.statusText}
+        readingProgress={doc.readingProgress}
+        openFile={openFile}
+      />
     </div>
   );
 }

@@ -11,6 +11,8 @@ interface HomeScreenProps {
   openDocument: (path: string) => void;
   removeRecent: (path: string) => void;
   startPaste: () => void;
+  /** The text of the last failed open, if any. */
+  failure?: string | null;
 }
 
 const BROWSER_OPEN_NOTICE = '网页预览模式请使用「Paste Markdown」；桌面版支持Open。';
@@ -34,6 +36,7 @@ export function HomeScreen({
   openDocument,
   removeRecent,
   startPaste,
+  failure = null,
 }: HomeScreenProps) {
   const t = (key: string) => translate(language, key);
   return (
@@ -60,6 +63,11 @@ export function HomeScreen({
             <button onClick={startPaste}>Paste Markdown</button>
           </div>
         </div>
+        {failure !== null && (
+          <p className="home-status" role="alert">
+            {failure}
+          </p>
+        )}
         {recentFiles.length > 0 && (
           <div className="recent">
             <h3>{t('home_recent')}</h3>

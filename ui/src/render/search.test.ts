@@ -259,3 +259,42 @@ describe('updateMatches', () => {
     }
   });
 });
+
+describe('letters whose lower case depends on context or is longer', () => {
+  // Each row: the written line, the query, the hits marked in it, and whether the source
+  // search counts the line. A hit always holds written characters, and the article marks a
+  // line exactly when the source search lists it.
+  it.each([
+    ['İstanbul', 'i', ['İ'], true],
+    ['İi', 'i', ['İ', 'i'], true],
+    ['İİ', 'i̇i', ['İİ'], true],
+    ['ΟΔΟΣ', 'ς', ['Σ'], true],
+    ['xİ ΟΔΟΣ', 'ς', ['Σ'], true],
+    ['xİ ΟΔΟΣ', 'οδος', ['ΟΔΟΣ'], true],
+    ['xİ ΟΔΟΣ', 'σ', [], false],
+    ['ΣΑΣ ΟΔΟΣ', 'σας', ['ΣΑΣ'], true],
+    ['straße STRASSE', 'ss', ['SS'], true],
+  ])('in %j, %j marks %j', (line, query, hits, listed) => {
+    const container = holder(`<p>${line}</p>`);
+    highlightMatches(container, query);
+    expect(hitTexts(container)).toEqual(hits);
+    expect(container.textContent).toBe(line);
+    expect(matchingLines(query, line)).toEqual(listed ? [1] : []);
+    for (const hit of hitTexts(container)) expect(hit).not.toBe('');
+  });
+
+  it('scrolls to a hit that holds the character', () => {
+    const container = holder('<p>İstanbul</p>');
+    highlightMatches(container, 'i');
+    let scrolled: string | undefined;
+    Element.prototype.scrollIntoView = function (this: Element) {
+      scrolled = this.textContent ?? '';
+    };
+    try {
+      goToMatch(0);
+      expect(scrolled).toBe('İ');
+    } finally {
+      delete (Element.prototype as Partial<Element>).scrollIntoView;
+    }
+  });
+});

@@ -24,43 +24,58 @@ export function clearMatches(container: Element): void {
 }
 
 /**
- * Where each UTF-16 unit of `lower` came from in `text`. Only needed when lower-casing
- * changed the length (for example "İ" becomes two units), so that a hit still holds exactly
- * the written characters it matched.
+ * The whole text lower-cased at once (so that a final sigma stays final, as the source search
+ * sees it), and for each of its UTF-16 units the written character it came from: lower-casing
+ * may lengthen a character ("İ" becomes two units), and a hit must then still hold whole
+ * written characters.
  */
-function lowerWithOrigins(text: string): { lower: string; origin: number[] } {
-  let lower = '';
-  const origin: number[] = [];
+interface Lowered {
+  lower: string;
+  /** Where the written character of each unit of `lower` starts in the text. */
+  start: number[];
+  /** Where it ends. */
+  end: number[];
+}
+
+function lowered(text: string): Lowered | undefined {
+  const lower = text.toLowerCase();
+  if (lower.length === text.length) return undefined;
+  const start: number[] = [];
+  const end: number[] = [];
   let at = 0;
   for (const char of text) {
-    const lowered = char.toLowerCase();
-    for (let unit = 0; unit < lowered.length; unit++) origin.push(at);
-    lower += lowered;
+    // Lower-casing one character gives as many units as the same character in context.
+    for (let unit = char.toLowerCase().length; unit > 0; unit--) {
+      start.push(at);
+      end.push(at + char.length);
+    }
     at += char.length;
   }
-  origin.push(at);
-  return { lower, origin };
+  return start.length === lower.length ? { lower, start, end } : undefined;
 }
 
 function markedPieces(text: string, query: string, doc: Document): Node[] {
-  let lower = text.toLowerCase();
-  let origin: number[] | undefined;
-  if (lower.length !== text.length) ({ lower, origin } = lowerWithOrigins(text));
-  const at = (index: number) => (origin ? origin[index] : index);
+  const map = lowered(text);
+  const lower = map?.lower ?? text.toLowerCase();
+  // A hit runs from the start of the character holding its first unit to the end of the one
+  // holding its last, so it always covers at least one written character.
+  const startOf = (unit: number) => (map ? map.start[unit] : unit);
+  const endOf = (unit: number) => (map ? map.end[unit] : unit + 1);
   const pieces: Node[] = [];
-  let position = 0;
-  for (let found = lower.indexOf(query); found !== -1; found = lower.indexOf(query, position)) {
-    const start = at(found);
-    const end = at(found + query.length);
-    const from = at(position);
+  let from = 0;
+  const next = (found: number) => lower.indexOf(query, found + query.length);
+  for (let found = lower.indexOf(query); found !== -1; found = next(found)) {
+    const start = Math.max(startOf(found), from);
+    const end = endOf(found + query.length - 1);
+    // Two hits within one written character: the first holds it.
+    if (end <= start) continue;
     if (start > from) pieces.push(doc.createTextNode(text.slice(from, start)));
     const hit = doc.createElement('mark');
     hit.className = 'hit';
     hit.textContent = text.slice(start, end);
     pieces.push(hit);
-    position = found + query.length;
+    from = end;
   }
-  const from = at(position);
   if (from < text.length) pieces.push(doc.createTextNode(text.slice(from)));
   return pieces;
 }
