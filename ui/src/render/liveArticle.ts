@@ -8,7 +8,7 @@ import { enrichDocument, prepareArticle, type EnrichContext } from './enrich';
 import { insertInSlices } from './offThread/insertInSlices';
 import type { ProgressiveRender } from './offThread/progressiveRender';
 import { swapKeepingPlace } from './offThread/swapKeepingPlace';
-import { highlightMatches, nextFrame, updateMatches, type MatchUpdate } from './search';
+import { nextFrame, updateMatches, type MatchUpdate } from './search';
 
 /** Everything the article's content depends on. */
 export interface ArticleInputs {
@@ -62,13 +62,6 @@ function sameContent(filled: ContentInputs | undefined, inputs: ArticleInputs): 
   );
 }
 
-/** Highlights the latest query over the whole article at once (after a full fill). */
-function applyQuery(container: HTMLElement, state: ArticleState): void {
-  const query = state.query.trim();
-  if (query === state.highlighted) return;
-  highlightMatches(container, query);
-  state.highlighted = query;
-}
 
 /** Lets the waiting callers go once nothing is scheduled or under way. */
 function settle(state: ArticleState): void {
@@ -130,6 +123,24 @@ function beginFill(state: ArticleState, inputs: Omit<ArticleInputs, 'html'>) {
   return { isCurrent, context };
 }
 
+/**
+ * Highlights the latest query after a full fill, the blocks on screen first and the rest
+ * over the following frames (a one-letter query has tens of thousands of hits in a long
+ * document); a query typed meanwhile is taken up when the update ends.
+ */
+async function highlightLatest(
+  container: HTMLElement,
+  state: ArticleState,
+  isCurrent: () => boolean,
+): Promise<void> {
+  while (isCurrent()) {
+    startUpdate(container, state);
+    const update = state.update;
+    if (!update) return;
+    await update.done;
+  }
+}
+
 /** Runs a fill's work; the fill still current at its end highlights the latest query. */
 function runFill(
   container: HTMLElement,
@@ -141,10 +152,8 @@ function runFill(
     try {
       await work();
     } finally {
-      if (isCurrent()) {
-        state.running = undefined;
-        applyQuery(container, state);
-      }
+      await highlightLatest(container, state, isCurrent);
+      if (isCurrent()) state.running = undefined;
     }
   })();
   state.running = run;

@@ -1,6 +1,6 @@
+export const CHECKBOX_SELECTOR = 'input[type="checkbox" i]';
+
 /** Task-list boxes, and any written as raw HTML, show their state but cannot be changed. */
-export function disableCheckboxes(container: Element): void {
-  for (const box of container.querySelectorAll<HTMLInputElement>('input[type="checkbox" i]')) {
-    box.disabled = true;
-  }
+export function disableCheckbox(box: HTMLInputElement): void {
+  box.disabled = true;
 }
