@@ -195,6 +195,35 @@ describe('fillArticle', () => {
     await on;
   });
 
+  it('takes a long article out over frames and leaves nothing of it, also when overtaken', async () => {
+    const long = (
+      await renderMarkdown(Array.from({ length: 400 }, (_, i) => `alpha ${i}`).join('\n\n'))
+    ).html;
+    const reference = newArticle();
+    await fillArticle(reference, inputs({ query: 'beta' }));
+    for (const overtaken of [false, true]) {
+      const article = newArticle();
+      await fillArticle(article, inputs({ html: long, query: 'alpha' }));
+      const frame = vi.spyOn(window, 'requestAnimationFrame');
+      // A clock that moves a millisecond per reading: a slice holds a few nodes, however
+      // fast the machine.
+      let clock = performance.now();
+      const now = vi.spyOn(performance, 'now').mockImplementation(() => clock++);
+      const leaving = fillArticle(article, inputs({ language: 'de', query: 'beta' }));
+      // The reader sees none of the old article from the first moment.
+      expect(article.classList.contains('vq-leaving')).toBe(true);
+      if (overtaken) await vi.waitFor(() => expect(frame).toHaveBeenCalled());
+      const settled = fillArticle(article, inputs({ query: 'beta' }));
+      await Promise.all([leaving, settled]);
+      frame.mockRestore();
+      now.mockRestore();
+      expect(article.classList.contains('vq-leaving')).toBe(false);
+      expect(markup(article)).toBe(markup(reference));
+      expect(textNodes(article)).toEqual(textNodes(reference));
+      article.remove();
+    }
+  }, 60_000);
+
   it('fills again when the container was emptied, and opens the lightbox it was last given', async () => {
     const article = newArticle();
     const opened: string[] = [];

@@ -5,6 +5,7 @@
 // re-read its images and lay the whole document out again for nothing.
 import type { Language } from '../i18n';
 import { enrichDocument, prepareArticle, type EnrichContext } from './enrich';
+import { emptyAtOnce, emptyInSlices, EMPTIED_AT_ONCE } from './offThread/emptyInSlices';
 import { insertInSlices } from './offThread/insertInSlices';
 import type { ProgressiveRender } from './offThread/progressiveRender';
 import { swapKeepingPlace } from './offThread/swapKeepingPlace';
@@ -61,7 +62,6 @@ function sameContent(filled: ContentInputs | undefined, inputs: ArticleInputs): 
     filled.allowRemoteImages === inputs.allowRemoteImages
   );
 }
-
 
 /** Lets the waiting callers go once nothing is scheduled or under way. */
 function settle(state: ArticleState): void {
@@ -173,10 +173,18 @@ function filledWith(html: string, inputs: Omit<ArticleInputs, 'html'>): ContentI
 function fillAfresh(container: HTMLElement, state: ArticleState, inputs: ArticleInputs) {
   const { isCurrent, context } = beginFill(state, inputs);
   state.filled = filledWith(inputs.html, inputs);
-  container.replaceChildren(prepareArticle(inputs.html, context));
-  return runFill(container, state, isCurrent, () =>
-    enrichDocument(container, inputs.documentPath, context),
-  );
+  if (container.childNodes.length <= EMPTIED_AT_ONCE) {
+    emptyAtOnce(container);
+    container.append(prepareArticle(inputs.html, context));
+    return runFill(container, state, isCurrent, () =>
+      enrichDocument(container, inputs.documentPath, context),
+    );
+  }
+  return runFill(container, state, isCurrent, async () => {
+    if (!(await emptyInSlices(container, isCurrent))) return;
+    container.replaceChildren(prepareArticle(inputs.html, context));
+    await enrichDocument(container, inputs.documentPath, context);
+  });
 }
 
 function stateOf(container: HTMLElement, inputs: Omit<ArticleInputs, 'html'>): ArticleState {
@@ -239,7 +247,7 @@ export function fillArticleArriving(
   return runFill(container, state, isCurrent, async () => {
     const keep = arriving.keepPlace;
     const target = keep ? document.createElement('div') : container;
-    if (!keep) container.replaceChildren();
+    if (!keep && !(await emptyInSlices(container, isCurrent))) return;
     const prepare = (html: string) => prepareArticle(html, context);
     if (!(await insertInSlices(target, arriving.render, { prepare, isCurrent }))) return;
     if (keep) {
