@@ -3,6 +3,7 @@ import { forgetDrawnDiagrams } from './enrich/diagrams';
 import { fakeMermaid, installFakeHost, PIXEL, type FakeHost } from './enrich/testBridge';
 import { renderMarkdown } from './index';
 import { fillArticle, type ArticleInputs } from './liveArticle';
+import { highlightMatches } from './search';
 
 const mermaid = vi.hoisted(() => ({ current: undefined as unknown }));
 vi.mock('./enrich/mermaidLoader', () => ({ loadMermaid: async () => mermaid.current }));
@@ -104,6 +105,27 @@ describe('fillArticle', () => {
     expect(live.querySelectorAll('.mermaid-error, .table-wrap, .katex-display')).toHaveLength(3);
     expect(live.querySelectorAll('img[src^="data:"]')).toHaveLength(2);
     expect(live.querySelectorAll('.asset-placeholder')).toHaveLength(2);
+  }, 60_000);
+
+  it('marks after a fill in slices exactly what one pass over the whole article marks', async () => {
+    const long = (
+      await renderMarkdown(Array.from({ length: 300 }, (_, i) => `a${i} *alpha* a`).join('\n\n'))
+    ).html;
+    for (const [content, query] of [
+      [long, 'a'],
+      [html, 'a'],
+      [html, ' Alpha '],
+    ]) {
+      const sliced = newArticle();
+      await fillArticle(sliced, inputs({ html: content, query }));
+      const reference = newArticle();
+      await fillArticle(reference, inputs({ html: content }));
+      highlightMatches(reference, query.trim());
+      expect(markup(sliced), query).toBe(markup(reference));
+      expect(textNodes(sliced), query).toEqual(textNodes(reference));
+      sliced.remove();
+      reference.remove();
+    }
   }, 60_000);
 
   it('re-highlights in place once per frame for a burst of keystrokes', async () => {
