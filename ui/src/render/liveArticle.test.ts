@@ -219,7 +219,7 @@ describe('fillArticle', () => {
 
   it('takes a long article out over frames and leaves nothing of it, also when overtaken', async () => {
     const long = (
-      await renderMarkdown(Array.from({ length: 400 }, (_, i) => `alpha ${i}`).join('\n\n'))
+      await renderMarkdown(Array.from({ length: 2100 }, (_, i) => `alpha ${i}`).join('\n\n'))
     ).html;
     const reference = newArticle();
     await fillArticle(reference, inputs({ query: 'beta' }));

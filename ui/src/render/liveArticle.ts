@@ -5,7 +5,7 @@
 // re-read its images and lay the whole document out again for nothing.
 import type { Language } from '../i18n';
 import { enrichDocument, prepareArticle, type EnrichContext } from './enrich';
-import { emptyAtOnce, emptyInSlices, EMPTIED_AT_ONCE } from './offThread/emptyInSlices';
+import { emptiedAtOnce, emptyAtOnce, emptyInSlices } from './offThread/emptyInSlices';
 import { insertInSlices } from './offThread/insertInSlices';
 import type { ProgressiveRender } from './offThread/progressiveRender';
 import { swapKeepingPlace } from './offThread/swapKeepingPlace';
@@ -173,7 +173,7 @@ function filledWith(html: string, inputs: Omit<ArticleInputs, 'html'>): ContentI
 function fillAfresh(container: HTMLElement, state: ArticleState, inputs: ArticleInputs) {
   const { isCurrent, context } = beginFill(state, inputs);
   state.filled = filledWith(inputs.html, inputs);
-  if (container.childNodes.length <= EMPTIED_AT_ONCE) {
+  if (emptiedAtOnce(container)) {
     emptyAtOnce(container);
     container.append(prepareArticle(inputs.html, context));
     return runFill(container, state, isCurrent, () =>

@@ -35,7 +35,7 @@ afterEach(() => {
 
 describe('emptyInSlices', () => {
   it('hides the content at once, then takes it out from the bottom over frames, leaving nothing', async () => {
-    const container = article(300);
+    const container = article(1100);
     const first = container.firstChild;
     const left = watchFrames(container);
     const emptied = emptyInSlices(container);
@@ -47,10 +47,10 @@ describe('emptyInSlices', () => {
     expect(left).toEqual([...left].sort((a, b) => b - a));
     expect(container.childNodes).toHaveLength(0);
     expect(container.classList.contains('vq-leaving')).toBe(false);
-  });
+  }, 60_000);
 
   it('stops where it is once a newer fill owns the container', async () => {
-    const container = article(300);
+    const container = article(1100);
     let current = true;
     const left = watchFrames(container);
     const emptied = emptyInSlices(container, () => current);
@@ -59,10 +59,29 @@ describe('emptyInSlices', () => {
     const remaining = container.childNodes.length;
     expect(await emptied).toBe(false);
     expect(container.childNodes.length).toBe(remaining);
-  });
+  }, 60_000);
+
+  it('takes a block of thousands of rows out a part at a time', async () => {
+    const container = article(0);
+    container.innerHTML = `<table><tbody>${'<tr><td>cell</td></tr>'.repeat(2000)}</tbody></table>`;
+    const rows = container.querySelector('tbody')!;
+    const left: number[] = [];
+    let clock = 0;
+    vi.spyOn(performance, 'now').mockImplementation(() => clock++);
+    const original = window.requestAnimationFrame.bind(window);
+    vi.spyOn(window, 'requestAnimationFrame').mockImplementation((callback) =>
+      original((time) => {
+        left.push(rows.childNodes.length);
+        callback(time);
+      }),
+    );
+    expect(await emptyInSlices(container)).toBe(true);
+    expect(left.some((count) => count > 0 && count < 2000)).toBe(true);
+    expect(container.childNodes).toHaveLength(0);
+  }, 60_000);
 
   it('empties a short article in one step', async () => {
-    const container = article(10);
+    const container = article(900);
     const emptied = emptyInSlices(container);
     expect(container.childNodes).toHaveLength(0);
     expect(await emptied).toBe(true);
