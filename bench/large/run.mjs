@@ -16,10 +16,13 @@ const RUNS = Number(process.env.SKVO_BENCH_RUNS ?? 3);
 const HOSTILE_ONLY = process.env.SKVO_BENCH_ONLY === 'hostile';
 // SKVO_BENCH_ONLY=phases prints where the time of one 1 MB render goes, per engine.
 const PHASES_ONLY = process.env.SKVO_BENCH_ONLY === 'phases';
+// SKVO_BENCH_ONLY=leave times leaving the 1 MB document for a small one, with the memory.
+const LEAVE_ONLY = process.env.SKVO_BENCH_ONLY === 'leave';
 const fileName = (label) => label.replace(/[^a-z0-9.]+/gi, '-');
 
 function jobs() {
   const list = [];
+  if (LEAVE_ONLY) return leaveJobs();
   if (PHASES_ONLY) {
     return Array.from({ length: RUNS }, () => `return await window.skvoPhases('1mb.md');`);
   }
@@ -43,6 +46,60 @@ function jobs() {
     list.push(`return await window.skvoLarge.hostile('${fileName(label)}');`);
   }
   return list;
+}
+
+// The blank page first (the home screen's memory), then per run the 1 MB document left
+// plainly and fast, the memory read after the open and after the leave.
+function leaveJobs() {
+  const list = [`return await window.skvoLarge.blank();`];
+  for (let run = 0; run < RUNS; run++) {
+    for (const path of ['plain', 'fast']) {
+      list.push(`await window.skvoLarge.open('fast', '1mb.md'); return {};`);
+      list.push(`return await window.skvoLarge.leave('${path}', '1mb.md');`);
+    }
+  }
+  return list;
+}
+
+function summariseLeave(answers, memory = []) {
+  const runs = { plain: [], fast: [] };
+  let next = 1;
+  for (let run = 0; run < RUNS; run++) {
+    for (const path of ['plain', 'fast']) {
+      const opened = memory[next] ?? null;
+      next++;
+      runs[path].push({ ...answers[next], opened, left: memory[next] ?? null });
+      next++;
+    }
+  }
+  const m = (list, key) => median(list.map((answer) => answer[key]));
+  return Object.fromEntries([
+    ['home', memory[0] ?? null],
+    ...['plain', 'fast'].map((p) => [
+      p,
+      Object.fromEntries(
+        ['switched', 'complete', 'removal', 'longestGap', 'opened', 'left'].map((key) => [
+          key,
+          m(runs[p], key),
+        ]),
+      ),
+    ]),
+  ]);
+}
+
+function printLeave(engine, s) {
+  console.log(`\n${engine}: leaving the 1 MB document for a small one, median of ${RUNS}`);
+  for (const p of ['plain', 'fast']) {
+    const r = s[p];
+    console.log(
+      `  ${p.padEnd(5)}: small shown ${ms(r.switched)}  enriched ${ms(r.complete)}  one-step removal ${ms(r.removal)}  longest frame gap ${ms(r.longestGap)}`,
+    );
+  }
+  if (s.home === null) return;
+  const mib = (v) => (v === null ? '-' : `${v.toFixed(0)} MiB`);
+  console.log(
+    `  web process memory: blank page ${mib(s.home)}, 1 MB open ${mib(s.fast.opened)}, after leaving ${mib(s.fast.left)} (${(s.fast.left / s.home).toFixed(2)}x the blank page; target <= 1.5x)`,
+  );
 }
 
 // The render bench's driver, with the view in a shown window: a view not shown gets no
@@ -95,7 +152,8 @@ function printPhases(engine, answers) {
   console.log(`  worker: first group ${m('workerFirstGroup')}  done ${m('workerDone')}`);
 }
 
-function summarise(answers) {
+function summarise(answers, memory) {
+  if (LEAVE_ONLY) return summariseLeave(answers, memory);
   if (PHASES_ONLY) return answers;
   let next = 0;
   const take = () => answers[next++];
@@ -150,6 +208,7 @@ function printHostile(engine, s) {
 }
 
 function print(engine, s) {
+  if (LEAVE_ONLY) return printLeave(engine, s);
   if (HOSTILE_ONLY) return printHostile(engine, s);
   if (PHASES_ONLY) return printPhases(engine, s);
   const { plain, fast } = s.open;
@@ -194,7 +253,7 @@ try {
     const webkit = await runWebKit(`${served.origin}/`, list);
     const failed = webkit.answers.find((a) => a && a.error);
     if (failed) throw new Error(`WebKitGTK: ${JSON.stringify(webkit.answers)}`);
-    print(`WebKitGTK ${webkit.webkit}`, summarise(webkit.answers));
+    print(`WebKitGTK ${webkit.webkit}`, summarise(webkit.answers, webkit.memory));
     print('Chromium', summarise(await runChromium(served.origin, list)));
   } finally {
     await served.close();

@@ -4,13 +4,14 @@ Usage: webkitDriver.py PAGE_URI [--shown]
 
 Each job is {"call": <JavaScript function body>, "fresh": <bool>}, or the body alone; a
 fresh job loads the page anew first, so its first call meets a cold engine. Prints one JSON
-object with the engine version and the answers; a call that fails ends the run with
-{"error": ...} as its answer. Needs a display (run it under xvfb-run) and the WebKit2 4.1
+object with the engine version, the answers and the web process's resident memory (MiB)
+after each answer; a call that fails ends the run with {"error": ...} as its answer. Needs a display (run it under xvfb-run) and the WebKit2 4.1
 GObject bindings. The view sits in an offscreen window unless --shown is given: a bench
 that measures animation frames needs a shown window, as a view not shown gets none.
 """
 
 import json
+import os
 import sys
 
 import gi
@@ -20,11 +21,31 @@ gi.require_version("WebKit2", "4.1")
 from gi.repository import GLib, Gtk, WebKit2  # noqa: E402
 
 
+def web_process_mib():
+    """The resident memory of this driver's web processes, in MiB (0 where /proc is not read)."""
+    total = 0
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/status" % entry) as status:
+                fields = dict(line.split(":", 1) for line in status if ":" in line)
+        except OSError:
+            continue
+        if int(fields.get("PPid", "0")) != os.getpid():
+            continue
+        if not fields.get("Name", "").strip().startswith("WebKitWebProces"):
+            continue
+        total += int(fields.get("VmRSS", "0 kB").split()[0])
+    return total / 1024
+
+
 def main():
     page_uri = sys.argv[1]
     shown = "--shown" in sys.argv[2:]
     jobs = [job if isinstance(job, dict) else {"call": job} for job in json.load(sys.stdin)]
     answers = []
+    memory = []
 
     settings = WebKit2.Settings()
     settings.set_allow_file_access_from_file_urls(True)
@@ -69,6 +90,7 @@ def main():
             fail(error.message)
             return
         answers.append(json.loads(value.to_json(0)))
+        memory.append(web_process_mib())
         state["index"] += 1
         run_next()
 
@@ -80,7 +102,7 @@ def main():
         WebKit2.get_minor_version(),
         WebKit2.get_micro_version(),
     )
-    json.dump({"webkit": version, "answers": answers}, sys.stdout)
+    json.dump({"webkit": version, "answers": answers, "memory": memory}, sys.stdout)
 
 
 main()

@@ -18,6 +18,7 @@ import { newRenderState, parseOptions } from '../../../ui/src/render/renderState
 import { renderMarkdown } from '../../../ui/src/render/renderMarkdown';
 import { sanitizeHtml } from '../../../ui/src/render/sanitize';
 import { swapKeepingPlace } from '../../../ui/src/render/offThread/swapKeepingPlace';
+import { emptyInSlices } from '../../../ui/src/render/offThread/emptyInSlices';
 
 type Path = 'plain' | 'fast';
 
@@ -234,9 +235,54 @@ async function compare(name: string) {
   };
 }
 
+const SMALL_DOCUMENT = '# A small document\n\nOne paragraph, and [a link](#a-small-document).\n';
+
+/**
+ * Leaves the 1 MB article for a small document: plain takes the old article out in one
+ * step, fast hides it and takes it out over frames. `switched` is when the reader first
+ * sees the small document; the frame gaps run from the leave to the small article enriched.
+ */
+async function leave(path: Path, name: string) {
+  await open('fast', name);
+  await frame();
+  const frames = watchFrames();
+  const started = performance.now();
+  const small = await renderMarkdown(SMALL_DOCUMENT);
+  let removal = 0;
+  if (path === 'plain') {
+    const r0 = performance.now();
+    article().replaceChildren();
+    removal = performance.now() - r0;
+  } else await emptyInSlices(article());
+  article().append(prepareArticle(small.html, context));
+  const switched = (await frame()) - started;
+  await enrichDocument(article(), '', context);
+  const complete = (await frame()) - started;
+  const longestGap = frames.stop();
+  await settle();
+  return { switched, complete, removal, longestGap };
+}
+
+/** Ten seconds of frames, for the engine to collect what the page let go of. */
+async function settle() {
+  const until = performance.now() + 10_000;
+  for (let now = 0; now < until; now = await frame()) {
+    // Frames go by.
+  }
+}
+
+/** The home screen's state, the article empty; the driver reads the memory after it. */
+async function blank() {
+  article().replaceChildren();
+  await settle();
+  return {};
+}
+
 declare global {
   interface Window {
     skvoLarge: {
+      leave: typeof leave;
+      blank: typeof blank;
       open: typeof open;
       reload: typeof reload;
       hostile: typeof hostile;
@@ -245,7 +291,7 @@ declare global {
   }
 }
 
-window.skvoLarge = { open, reload, hostile, compare };
+window.skvoLarge = { open, reload, hostile, compare, leave, blank };
 
 // Where the time of one render goes, for looking into a slow engine.
 async function renderPhases(name: string) {

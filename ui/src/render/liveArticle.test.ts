@@ -3,6 +3,7 @@ import { forgetDrawnDiagrams } from './enrich/diagrams';
 import { fakeMermaid, installFakeHost, PIXEL, type FakeHost } from './enrich/testBridge';
 import { renderMarkdown } from './index';
 import { fillArticle, type ArticleInputs } from './liveArticle';
+import { highlightMatches } from './search';
 
 const mermaid = vi.hoisted(() => ({ current: undefined as unknown }));
 vi.mock('./enrich/mermaidLoader', () => ({ loadMermaid: async () => mermaid.current }));
@@ -106,6 +107,27 @@ describe('fillArticle', () => {
     expect(live.querySelectorAll('.asset-placeholder')).toHaveLength(2);
   }, 60_000);
 
+  it('marks after a fill in slices exactly what one pass over the whole article marks', async () => {
+    const long = (
+      await renderMarkdown(Array.from({ length: 300 }, (_, i) => `a${i} *alpha* a`).join('\n\n'))
+    ).html;
+    for (const [content, query] of [
+      [long, 'a'],
+      [html, 'a'],
+      [html, ' Alpha '],
+    ]) {
+      const sliced = newArticle();
+      await fillArticle(sliced, inputs({ html: content, query }));
+      const reference = newArticle();
+      await fillArticle(reference, inputs({ html: content }));
+      highlightMatches(reference, query.trim());
+      expect(markup(sliced), query).toBe(markup(reference));
+      expect(textNodes(sliced), query).toEqual(textNodes(reference));
+      sliced.remove();
+      reference.remove();
+    }
+  }, 60_000);
+
   it('re-highlights in place once per frame for a burst of keystrokes', async () => {
     const article = newArticle();
     await fillArticle(article, inputs());
@@ -194,6 +216,35 @@ describe('fillArticle', () => {
     ]);
     await on;
   });
+
+  it('takes a long article out over frames and leaves nothing of it, also when overtaken', async () => {
+    const long = (
+      await renderMarkdown(Array.from({ length: 2100 }, (_, i) => `alpha ${i}`).join('\n\n'))
+    ).html;
+    const reference = newArticle();
+    await fillArticle(reference, inputs({ query: 'beta' }));
+    for (const overtaken of [false, true]) {
+      const article = newArticle();
+      await fillArticle(article, inputs({ html: long, query: 'alpha' }));
+      const frame = vi.spyOn(window, 'requestAnimationFrame');
+      // A clock that moves a millisecond per reading: a slice holds a few nodes, however
+      // fast the machine.
+      let clock = performance.now();
+      const now = vi.spyOn(performance, 'now').mockImplementation(() => clock++);
+      const leaving = fillArticle(article, inputs({ language: 'de', query: 'beta' }));
+      // The reader sees none of the old article from the first moment.
+      expect(article.classList.contains('vq-leaving')).toBe(true);
+      if (overtaken) await vi.waitFor(() => expect(frame).toHaveBeenCalled());
+      const settled = fillArticle(article, inputs({ query: 'beta' }));
+      await Promise.all([leaving, settled]);
+      frame.mockRestore();
+      now.mockRestore();
+      expect(article.classList.contains('vq-leaving')).toBe(false);
+      expect(markup(article)).toBe(markup(reference));
+      expect(textNodes(article)).toEqual(textNodes(reference));
+      article.remove();
+    }
+  }, 60_000);
 
   it('fills again when the container was emptied, and opens the lightbox it was last given', async () => {
     const article = newArticle();

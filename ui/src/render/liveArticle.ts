@@ -5,10 +5,11 @@
 // re-read its images and lay the whole document out again for nothing.
 import type { Language } from '../i18n';
 import { enrichDocument, prepareArticle, type EnrichContext } from './enrich';
+import { emptiedAtOnce, emptyAtOnce, emptyInSlices } from './offThread/emptyInSlices';
 import { insertInSlices } from './offThread/insertInSlices';
 import type { ProgressiveRender } from './offThread/progressiveRender';
 import { swapKeepingPlace } from './offThread/swapKeepingPlace';
-import { highlightMatches, nextFrame, updateMatches, type MatchUpdate } from './search';
+import { nextFrame, updateMatches, type MatchUpdate } from './search';
 
 /** Everything the article's content depends on. */
 export interface ArticleInputs {
@@ -60,14 +61,6 @@ function sameContent(filled: ContentInputs | undefined, inputs: ArticleInputs): 
     filled.language === inputs.language &&
     filled.allowRemoteImages === inputs.allowRemoteImages
   );
-}
-
-/** Highlights the latest query over the whole article at once (after a full fill). */
-function applyQuery(container: HTMLElement, state: ArticleState): void {
-  const query = state.query.trim();
-  if (query === state.highlighted) return;
-  highlightMatches(container, query);
-  state.highlighted = query;
 }
 
 /** Lets the waiting callers go once nothing is scheduled or under way. */
@@ -130,6 +123,24 @@ function beginFill(state: ArticleState, inputs: Omit<ArticleInputs, 'html'>) {
   return { isCurrent, context };
 }
 
+/**
+ * Highlights the latest query after a full fill, the blocks on screen first and the rest
+ * over the following frames (a one-letter query has tens of thousands of hits in a long
+ * document); a query typed meanwhile is taken up when the update ends.
+ */
+async function highlightLatest(
+  container: HTMLElement,
+  state: ArticleState,
+  isCurrent: () => boolean,
+): Promise<void> {
+  while (isCurrent()) {
+    startUpdate(container, state);
+    const update = state.update;
+    if (!update) return;
+    await update.done;
+  }
+}
+
 /** Runs a fill's work; the fill still current at its end highlights the latest query. */
 function runFill(
   container: HTMLElement,
@@ -141,10 +152,8 @@ function runFill(
     try {
       await work();
     } finally {
-      if (isCurrent()) {
-        state.running = undefined;
-        applyQuery(container, state);
-      }
+      await highlightLatest(container, state, isCurrent);
+      if (isCurrent()) state.running = undefined;
     }
   })();
   state.running = run;
@@ -164,10 +173,18 @@ function filledWith(html: string, inputs: Omit<ArticleInputs, 'html'>): ContentI
 function fillAfresh(container: HTMLElement, state: ArticleState, inputs: ArticleInputs) {
   const { isCurrent, context } = beginFill(state, inputs);
   state.filled = filledWith(inputs.html, inputs);
-  container.replaceChildren(prepareArticle(inputs.html, context));
-  return runFill(container, state, isCurrent, () =>
-    enrichDocument(container, inputs.documentPath, context),
-  );
+  if (emptiedAtOnce(container)) {
+    emptyAtOnce(container);
+    container.append(prepareArticle(inputs.html, context));
+    return runFill(container, state, isCurrent, () =>
+      enrichDocument(container, inputs.documentPath, context),
+    );
+  }
+  return runFill(container, state, isCurrent, async () => {
+    if (!(await emptyInSlices(container, isCurrent))) return;
+    container.replaceChildren(prepareArticle(inputs.html, context));
+    await enrichDocument(container, inputs.documentPath, context);
+  });
 }
 
 function stateOf(container: HTMLElement, inputs: Omit<ArticleInputs, 'html'>): ArticleState {
@@ -230,7 +247,7 @@ export function fillArticleArriving(
   return runFill(container, state, isCurrent, async () => {
     const keep = arriving.keepPlace;
     const target = keep ? document.createElement('div') : container;
-    if (!keep) container.replaceChildren();
+    if (!keep && !(await emptyInSlices(container, isCurrent))) return;
     const prepare = (html: string) => prepareArticle(html, context);
     if (!(await insertInSlices(target, arriving.render, { prepare, isCurrent }))) return;
     if (keep) {

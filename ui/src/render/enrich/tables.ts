@@ -36,13 +36,13 @@ export function tableToTsv(table: HTMLTableElement): string {
   return rows.join('\n');
 }
 
-/** Wraps each table with a copy-as-TSV button; tables already wrapped stay as they are. */
-export function wrapTables(container: Element, context: EnrichContext): void {
-  const doc = container.ownerDocument;
+/** Wraps a table with a copy-as-TSV button; a table already wrapped stays as it is. */
+export function tableWrapping(context: EnrichContext): (table: HTMLTableElement) => void {
   const label = translate(context.language, 'copyTable');
   const copied = translate(context.language, 'copiedBtn');
-  for (const table of container.querySelectorAll('table')) {
-    if (table.parentElement?.classList.contains('table-wrap')) continue;
+  return (table) => {
+    if (table.parentElement?.classList.contains('table-wrap')) return;
+    const doc = table.ownerDocument;
     const wrap = doc.createElement('div');
     wrap.className = 'table-wrap';
     const button = doc.createElement('button');
@@ -50,5 +50,5 @@ export function wrapTables(container: Element, context: EnrichContext): void {
     table.replaceWith(wrap);
     wrap.append(button, table);
     wireCopyButton(button, label, copied, () => tableToTsv(table));
-  }
+  };
 }
