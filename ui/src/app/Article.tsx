@@ -118,6 +118,11 @@ export function Article(props: ArticleProps) {
     let superseded = false;
     // Cleared by the fill that follows the completion, once the last block is in.
     markBusy(element, true);
+    // A document that keeps no place opens at its top. The old content may leave over several
+    // frames, or be replaced before the engine lays it out, so the engine's clamping of the
+    // scroll offset cannot be relied on to bring the reader there.
+    const area = element.closest('main.content');
+    if (!arriving.keepPlace && area) area.scrollTop = 0;
     loadLiveArticle()
       .then(({ fillArticleArriving }) => {
         if (superseded) return;
