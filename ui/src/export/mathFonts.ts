@@ -2,6 +2,8 @@
 // font rules name their files by site-root paths, which lead nowhere once the file is opened
 // from disk.
 
+import { readableSheets } from './styles';
+
 /** One font face the page declares: what it is for, and where its file is. */
 interface DeclaredFace {
   family: string;
@@ -38,14 +40,8 @@ function preferredSource(src: string, base: string): { url: string; format: stri
 
 function declaredFaces(doc: Document): DeclaredFace[] {
   const faces: DeclaredFace[] = [];
-  for (const sheet of Array.from(doc.styleSheets)) {
-    let rules: CSSRuleList;
-    try {
-      rules = sheet.cssRules;
-    } catch {
-      continue;
-    }
-    for (const rule of Array.from(rules)) {
+  for (const { sheet, rules } of readableSheets(doc)) {
+    for (const rule of rules) {
       if (!(rule instanceof CSSFontFaceRule)) continue;
       const style = rule.style;
       const source = preferredSource(style.getPropertyValue('src'), sheet.href ?? doc.baseURI);
