@@ -185,6 +185,7 @@ describe('real-shaped documents in the real window', () => {
     app = await openDocument(fixture('formula.md'), env);
     try {
       await runExport(app, '🌐');
+      await waitFor(() => existsSync(join(out, 'report.html')), { what: 'the HTML file' });
       const html = readFileSync(join(out, 'report.html'), 'utf8');
       assert.doesNotMatch(html, /url\(["']?\/assets\//);
       const embedded = html.match(
