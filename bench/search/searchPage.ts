@@ -1,10 +1,10 @@
 // Bench page: times, on one article, a full fill (insert, enrich, highlight) against a search
 // keystroke (the in-place update the article gets when only the query changes), and
 // `matchingLines` over the source text.
-import { forgetDrawnDiagrams } from '../../ui/src/render/enrich/diagrams';
+import { forgetDrawnDiagrams } from '../../ui/src/article/enrich/diagrams';
 import { renderMarkdown } from '../../ui/src/render/index';
-import { fillArticle, type ArticleInputs } from '../../ui/src/render/liveArticle';
-import { highlightMatches, matchingLines } from '../../ui/src/render/search';
+import { fillArticle, type ArticleInputs } from '../../ui/src/article/liveArticle';
+import { highlightMatches, matchingLines } from '../../ui/src/article/search';
 
 export interface SearchFigures {
   fullFill: number;

@@ -1,8 +1,8 @@
 // A page that holds one article and fills it through the real fill, enrichment and search
 // code, for the article's Chromium tests.
 import { renderMarkdown } from '../../ui/src/render/index';
-import { fillArticle, type ArticleInputs } from '../../ui/src/render/liveArticle';
-import { goToMatch } from '../../ui/src/render/search';
+import { fillArticle, type ArticleInputs } from '../../ui/src/article/liveArticle';
+import { goToMatch } from '../../ui/src/article/search';
 
 declare global {
   interface Window {

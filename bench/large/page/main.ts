@@ -3,11 +3,11 @@
 // what the reader notices: when the first content is painted, when the article is complete
 // and the longest gap between two animation frames meanwhile.
 import '../../../ui/src/styles/index.css';
-import { enrichDocument, prepareArticle, type EnrichContext } from '../../../ui/src/render/enrich';
-import { fillArticle } from '../../../ui/src/render/liveArticle';
-import { insertInSlices } from '../../../ui/src/render/offThread/insertInSlices';
-import { fillSourceInPieces } from '../../../ui/src/render/offThread/sourceInPieces';
-import { BlockTooLarge } from '../../../ui/src/render/offThread/blockTooLarge';
+import { enrichDocument, prepareArticle, type EnrichContext } from '../../../ui/src/article/enrich';
+import { fillArticle } from '../../../ui/src/article/liveArticle';
+import { insertInSlices } from '../../../ui/src/article/insertInSlices';
+import { fillSourceInPieces } from '../../../ui/src/article/sourceInPieces';
+import { BlockTooLarge } from '../../../ui/src/render/worker/blockTooLarge';
 import {
   RENDER_BUDGET_MS,
   RenderOverBudget,
@@ -17,8 +17,8 @@ import { createMarkdownParser } from '../../../ui/src/render/parser';
 import { newRenderState, parseOptions } from '../../../ui/src/render/renderState';
 import { renderMarkdown } from '../../../ui/src/render/renderMarkdown';
 import { sanitizeHtml } from '../../../ui/src/render/sanitize';
-import { swapKeepingPlace } from '../../../ui/src/render/offThread/swapKeepingPlace';
-import { emptyInSlices } from '../../../ui/src/render/offThread/emptyInSlices';
+import { swapKeepingPlace } from '../../../ui/src/article/swapKeepingPlace';
+import { emptyInSlices } from '../../../ui/src/article/emptyInSlices';
 
 type Path = 'plain' | 'fast';
 

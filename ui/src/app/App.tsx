@@ -2,7 +2,7 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } fr
 import type { MarkdownFile } from '../host';
 import { detectLanguage, setLanguage as publishLanguage, translate, type Language } from '../i18n';
 import type { ProgressiveRender } from '../render/offThread';
-import { matchingLines } from '../render/search';
+import { matchingLines } from '../article/search';
 import type { RenderResult } from '../render/types';
 import { callHost, INSIDE_SHELL } from './callHost';
 import { countWords } from './countWords';

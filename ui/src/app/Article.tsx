@@ -1,6 +1,6 @@
 import { useLayoutEffect, useRef, type RefObject } from 'react';
 import { accessibleName, type Language } from '../i18n';
-import type { ArrivingDocument } from '../render/liveArticle';
+import type { ArrivingDocument } from '../article/liveArticle';
 import type { ArrivingRender, ShownDocument } from './documentLifecycle';
 import { loadLiveArticle } from './lazyModules';
 import { handleContentClick } from './linkHandling';

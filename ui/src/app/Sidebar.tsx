@@ -1,6 +1,6 @@
 import type { MouseEvent } from 'react';
 import { accessibleName, chineseLang, translate, type Language } from '../i18n';
-import { goToMatch } from '../render/search';
+import { goToMatch } from '../article/search';
 import type { Diagnostic, RenderResult } from '../render/types';
 import { frontMatterJson, hasFrontMatterData } from './hasFrontMatterData';
 import { moveFocusTo } from './moveFocus';

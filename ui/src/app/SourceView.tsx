@@ -1,6 +1,6 @@
 import { useLayoutEffect, useRef } from 'react';
 import { accessibleName, type Language } from '../i18n';
-import { fillSourceInPieces } from '../render/offThread/sourceInPieces';
+import { fillSourceInPieces } from '../article/sourceInPieces';
 
 /**
  * The document's Markdown source. Its content belongs to the fill step, not to React: a

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { Packer } from 'docx';
 import { renderMarkdown } from '../render';
-import { assetPlaceholder } from '../render/enrich/placeholder';
+import { assetPlaceholder } from '../article/enrich/placeholder';
 import { docxBlocks, docxDocument } from './docxExport';
 import { readDocx, w, wAttr, type ReadBlock, type ReadParagraph } from './testSupport/readDocx';
 

@@ -5,7 +5,7 @@ import { headingSlug } from '../headingSlug';
 import { plainText } from '../plainText';
 import { sanitizeHtml } from '../sanitize';
 import type { Diagnostic, FrontMatter, HeadingEntry, RenderResult } from '../types';
-import { placeholderPattern, type RenderChunk, type RenderStart } from './messages';
+import { placeholderPattern, type RenderChunk, type RenderStart } from '../worker/messages';
 
 const UNCLOSED_FENCE = '检测到未闭合的代码围栏（```），已按文档末尾闭合处理';
 const FRONT_MATTER_FOUND = '检测到 Front Matter，已折叠显示';

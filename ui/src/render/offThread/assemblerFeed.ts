@@ -1,6 +1,6 @@
 import { BlockAssembler } from './assembleBlocks';
-import { BlockTooLarge } from './blockTooLarge';
-import type { RenderMessage, RenderStart } from './messages';
+import { BlockTooLarge } from '../worker/blockTooLarge';
+import type { RenderMessage, RenderStart } from '../worker/messages';
 
 /** A nonce no document can know in advance. */
 export function freshNonce(): string {

@@ -4,11 +4,11 @@ import { describe, expect, it } from 'vitest';
 import { generateCorpus } from '../../testSupport/generateCorpus.mjs';
 import { renderMarkdownSync } from '../renderMarkdown';
 import { renderBlockwiseHere } from './blockwiseRender';
-import type { RenderMessage } from './messages';
-import { renderEarlyScreen } from './earlyScreens';
-import { renderInBlocks } from './renderBlocks';
-import { appendGroup } from './appendGroup';
-import { BLOCK_HTML_CAP, BlockTooLarge } from './blockTooLarge';
+import type { RenderMessage } from '../worker/messages';
+import { renderEarlyScreen } from '../worker/earlyScreens';
+import { renderInBlocks } from '../worker/renderBlocks';
+import { appendGroup } from '../../article/appendGroup';
+import { BLOCK_HTML_CAP, BlockTooLarge } from '../worker/blockTooLarge';
 
 // Tests run from the page's folder.
 const allConstructs = readFileSync('../e2e/browser/fixtures/all-constructs.md', 'utf8');

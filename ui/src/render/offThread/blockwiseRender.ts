@@ -1,5 +1,5 @@
 import { assemblerFeed, freshNonce } from './assemblerFeed';
-import { renderInBlocks } from './renderBlocks';
+import { renderInBlocks } from '../worker/renderBlocks';
 
 /** The whole blockwise path on the page's own thread: for tests and without workers. */
 export function renderBlockwiseHere(

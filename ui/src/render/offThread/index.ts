@@ -2,7 +2,7 @@
 // with the renderer's.
 import 'katex/dist/katex.min.css';
 import type { Diagnostic, RenderResult } from '../types';
-import { BlockTooLarge } from './blockTooLarge';
+import { BlockTooLarge } from '../worker/blockTooLarge';
 import {
   canRenderOffThread,
   RENDER_BUDGET_MS,
@@ -13,7 +13,7 @@ import {
   type ProgressiveRender,
 } from './progressiveRender';
 
-export { insertInSlices } from './insertInSlices';
+export { insertInSlices } from '../../article/insertInSlices';
 export { RENDER_BUDGET_MS, RenderCancelled, RenderOverBudget, type ProgressiveRender };
 
 /** A render that is already complete: the article is filled from its HTML in one piece. */

@@ -1,6 +1,6 @@
 import type { RenderResult } from '../types';
 import { assemblerFeed, freshNonce } from './assemblerFeed';
-import type { RenderMessage } from './messages';
+import type { RenderMessage } from '../worker/messages';
 
 /**
  * How long the renderer may go without handing anything over before the document is shown
@@ -61,7 +61,7 @@ let idleWorker: Worker | undefined;
 function takeWorker(): Worker {
   const worker =
     idleWorker ??
-    new Worker(new URL('./renderWorker.ts', import.meta.url), {
+    new Worker(new URL('../worker/renderWorker.ts', import.meta.url), {
       type: 'module',
       name: 'skvo-render',
     });

@@ -1,6 +1,6 @@
 import { appendGroup } from './appendGroup';
 import { FrameBudget } from './frameBudget';
-import type { ProgressiveRender } from './progressiveRender';
+import type { ProgressiveRender } from '../render/offThread/progressiveRender';
 
 // Work done between two frames at first; the rest of a frame is left to layout, paint and
 // input. While the frames that follow stay short the slice grows, so a fast engine is not

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { renderMarkdown } from '../index';
+import { renderMarkdown } from '../../render/index';
 import { forgetDrawnDiagrams } from './diagrams';
 import { enrichDocument, tableToTsv, type EnrichContext } from './index';
 import { fakeMermaid, installFakeHost, PIXEL, type FakeHost } from './testBridge';

@@ -5,10 +5,10 @@
 // re-read its images and lay the whole document out again for nothing.
 import type { Language } from '../i18n';
 import { enrichDocument, prepareArticle, type EnrichContext } from './enrich';
-import { emptiedAtOnce, emptyAtOnce, emptyInSlices } from './offThread/emptyInSlices';
-import { insertInSlices } from './offThread/insertInSlices';
-import type { ProgressiveRender } from './offThread/progressiveRender';
-import { swapKeepingPlace } from './offThread/swapKeepingPlace';
+import { emptiedAtOnce, emptyAtOnce, emptyInSlices } from './emptyInSlices';
+import { insertInSlices } from './insertInSlices';
+import type { ProgressiveRender } from '../render/offThread/progressiveRender';
+import { swapKeepingPlace } from './swapKeepingPlace';
 import { nextFrame, updateMatches, type MatchUpdate } from './search';
 
 /** Everything the article's content depends on. */

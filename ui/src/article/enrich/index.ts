@@ -1,4 +1,4 @@
-import { eachInSlices } from '../offThread/eachInSlices';
+import { eachInSlices } from '../eachInSlices';
 import { CHECKBOX_SELECTOR, disableCheckbox } from './checkboxes';
 import { CODE_COPY_SELECTOR, codeCopyWiring } from './codeCopy';
 import { checkpoint, Outlived, type EnrichContext } from './context';

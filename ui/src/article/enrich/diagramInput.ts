@@ -1,5 +1,5 @@
 import DOMPurify from 'dompurify';
-import { cssTextFetches, IMAGE_ATTRIBUTES, withoutRemoteLoad } from '../remoteCarriers';
+import { cssTextFetches, IMAGE_ATTRIBUTES, withoutRemoteLoad } from '../../render/remoteCarriers';
 import { imageKind } from './imageSources';
 
 // Mermaid puts a diagram into the live page to measure it, so whatever the source names is

@@ -1,4 +1,4 @@
-import { diagramSource } from '../diagramRegistry';
+import { diagramSource } from '../../render/diagramRegistry';
 import { checkpoint, type EnrichContext } from './context';
 import { settingsThatFetch, sourceWithoutRemoteLoad, withGuardedLabels } from './diagramInput';
 import { drawingWithoutRemoteLoad } from './diagramOutput';

@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { insertInSlices } from './insertInSlices';
-import type { ProgressiveRender } from './progressiveRender';
+import type { ProgressiveRender } from '../render/offThread/progressiveRender';
 import { swapKeepingPlace } from './swapKeepingPlace';
-import type { RenderResult } from '../types';
+import type { RenderResult } from '../render/types';
 
 function fragment(html: string): DocumentFragment {
   const template = document.createElement('template');

@@ -3,7 +3,7 @@ import {
   declarationsWithoutFetches,
   IMAGE_ATTRIBUTES,
   withoutRemoteLoad,
-} from '../remoteCarriers';
+} from '../../render/remoteCarriers';
 
 // Elements that load what they name whatever the switch says; a drawing has no use for them.
 const LOADING_ELEMENTS = new Set(['link', 'object', 'embed', 'iframe', 'frame', 'meta', 'base']);
