@@ -13,7 +13,6 @@ import {
   type ProgressiveRender,
 } from './progressiveRender';
 
-export { insertInSlices } from '../../article/insertInSlices';
 export { RENDER_BUDGET_MS, RenderCancelled, RenderOverBudget, type ProgressiveRender };
 
 /** A render that is already complete: the article is filled from its HTML in one piece. */
