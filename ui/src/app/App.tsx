@@ -1,10 +1,9 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
-import type { MarkdownFile } from '../host';
+import { callHost, INSIDE_SHELL, type MarkdownFile } from '../host';
 import { detectLanguage, setLanguage as publishLanguage, translate, type Language } from '../i18n';
 import type { ProgressiveRender } from '../render/offThread';
 import { matchingLines } from '../article/search';
 import type { RenderResult } from '../render/types';
-import { callHost, INSIDE_SHELL } from './callHost';
 import { countWords } from './countWords';
 import { DocumentView } from './DocumentView';
 import { documentPathOf, shownViewMode } from './documentLifecycle';

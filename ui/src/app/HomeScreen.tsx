@@ -1,6 +1,5 @@
-import { hostErrorText } from '../host';
+import { hostErrorText, INSIDE_SHELL } from '../host';
 import { translate, type Language } from '../i18n';
-import { INSIDE_SHELL } from './callHost';
 import { chooseDocument } from './openDialog';
 import { baseName } from './paths';
 import { shortcutLabel } from './shortcutLabel';

@@ -1,6 +1,5 @@
 import type { MouseEvent } from 'react';
-import { hostErrorText } from '../host';
-import { callHost } from './callHost';
+import { callHost, hostErrorText } from '../host';
 import { externalLinkQuestion, isExternalHref, relativeLinkNotice } from './externalLink';
 import { moveFocusTo } from './moveFocus';
 

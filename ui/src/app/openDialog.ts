@@ -1,4 +1,4 @@
-import { callHost } from './callHost';
+import { callHost } from '../host';
 
 export const MARKDOWN_FILTER = {
   name: 'Markdown',

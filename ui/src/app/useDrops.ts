@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'react';
-import { INSIDE_SHELL } from './callHost';
+import { INSIDE_SHELL } from '../host';
 import { subscribeHost } from './hostSubscription';
 
 /** A file dropped on the window opens; of several, the first. The host judges the file. */

@@ -1,6 +1,5 @@
 import { useEffect, useRef } from 'react';
-import type { MarkdownFile } from '../host';
-import { INSIDE_SHELL } from './callHost';
+import { INSIDE_SHELL, type MarkdownFile } from '../host';
 import { subscribeHost } from './hostSubscription';
 
 /**

@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'react';
-import { callHost, INSIDE_SHELL } from './callHost';
+import { callHost, INSIDE_SHELL } from '../host';
 
 export const PENDING_OPEN_ATTEMPTS = 10;
 export const PENDING_OPEN_RETRY_MS = 300;

@@ -1,6 +1,6 @@
 // Every export ends here: the native save dialog and a write through the window shell, or,
 // where there is no shell (or no dialog in it), a browser download.
-import { hostCall, hostErrorText, type SaveAnswer } from '../host';
+import { callHost, hostErrorText, type SaveAnswer } from '../host';
 
 /** How long a download's object URL stays alive; the web view reads it after the click. */
 export const DOWNLOAD_URL_LIFETIME_MS = 8000;
@@ -45,10 +45,10 @@ async function writeInPieces({ token }: SaveAnswer, bytes: Uint8Array): Promise<
     const end = Math.min(bytes.length, offset + WRITE_PIECE_BYTES);
     const base64 = await bytesToBase64(bytes.subarray(offset, end));
     if (end === bytes.length) {
-      await hostCall('fs_write_file', { token, offset, base64 });
+      await callHost('fs_write_file', { token, offset, base64 });
       return;
     }
-    await hostCall('fs_write_file', { token, offset, base64, more: true });
+    await callHost('fs_write_file', { token, offset, base64, more: true });
   }
 }
 
@@ -57,7 +57,7 @@ type Outcome = { kind: 'saved' } | { kind: 'cancelled' } | { kind: 'refused'; er
 async function saveThroughShell(name: string, write: (answer: SaveAnswer) => Promise<unknown>) {
   let answer: SaveAnswer | null;
   try {
-    answer = await hostCall('dialog_save', { defaultPath: name });
+    answer = await callHost('dialog_save', { defaultPath: name });
   } catch {
     // No shell, or a shell without the dialog: the caller falls back to a download.
     return null;
@@ -105,7 +105,7 @@ export function saveBinaryFile(name: string, bytes: Uint8Array): Promise<boolean
 export function saveTextFile(name: string, text: string, mediaType: string): Promise<boolean> {
   return save(
     name,
-    ({ path }) => hostCall('fs_write_text_file', { path, text }),
+    ({ path }) => callHost('fs_write_text_file', { path, text }),
     () => new Blob([text], { type: mediaType }),
   );
 }

@@ -1,5 +1,5 @@
 // The page's side of the host-call bridge: every command, shell operation and event the
-// page may use, with its arguments and answer. Callers go through `hostCall` and
+// page may use, with its arguments and answer. Callers go through `callHost` and
 // `hostListen` (./index.ts) with these names; nothing else spells a bridge name.
 
 /** The record `read_markdown` answers; keys arrive in this order. */

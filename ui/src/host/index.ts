@@ -29,17 +29,18 @@ declare global {
 /** The message every host call fails with outside the desktop window. */
 export const DESKTOP_ONLY = 'Desktop only';
 
-/** True when the page runs inside the desktop window rather than a plain browser. */
-export function insideShell(): boolean {
-  return typeof window !== 'undefined' && window.__SKVO_IPC__ !== undefined;
-}
+/**
+ * Whether the page runs inside the desktop window rather than a plain browser; decided once,
+ * when the page starts.
+ */
+export const INSIDE_SHELL = typeof window !== 'undefined' && window.__SKVO_IPC__ !== undefined;
 
 /**
  * Calls a host command or shell operation. Outside the shell it fails at once with an Error
  * whose message is "Desktop only"; inside, the bridge's answer or its error text (a plain
  * string) comes back unchanged.
  */
-export function hostCall<N extends HostCallName>(
+export function callHost<N extends HostCallName>(
   name: N,
   args: HostCallArgs<N>,
 ): Promise<HostCallAnswer<N>> {

@@ -1,4 +1,4 @@
-import { hostCall } from '../../host';
+import { callHost } from '../../host';
 import { translate } from '../../i18n';
 import { checkpoint, type EnrichContext } from './context';
 import { imageKind, releaseSource, remotePlaceholder, writtenSource } from './imageSources';
@@ -31,7 +31,7 @@ export async function resolveImages(
     }
     let dataUrl: string | undefined;
     try {
-      dataUrl = (await hostCall('read_asset', { mdPath: documentPath, relPath: src })).data_url;
+      dataUrl = (await callHost('read_asset', { mdPath: documentPath, relPath: src })).data_url;
     } catch {
       // Any failure (missing, outside the folder, no host) shows the same placeholder.
     }
