@@ -1,5 +1,6 @@
 import { useLayoutEffect, useRef, type RefObject } from 'react';
 import { accessibleName, type Language } from '../i18n';
+import { articleLeft, markArticleBusy } from '../article/articleReady';
 import type { ArrivingDocument } from '../article/liveArticle';
 import type { ArrivingRender, ShownDocument } from './documentLifecycle';
 import { loadLiveArticle } from './lazyModules';
@@ -23,15 +24,6 @@ interface ArticleProps {
   openLightbox: (src: string) => void;
   /** Called when a fill of the content of `generation` has finished its enrichment. */
   onFilled: (generation: number) => void;
-}
-
-/**
- * Busy from the moment a document starts arriving (or an input changes) until its last block
- * is in and enriched: exports and tests wait for that, not for the render alone, because the
- * blocks go in between frames after the renderer has finished.
- */
-function markBusy(element: HTMLElement, busy: boolean): void {
-  element.setAttribute('aria-busy', String(busy));
 }
 
 function arrivingDocument({ render, keepPlace }: ArrivingRender): ArrivingDocument {
@@ -58,18 +50,28 @@ export function Article(props: ArticleProps) {
     onFilled.current = props.onFilled;
   });
 
+  // An export waiting for this article hears when it leaves the page with its document.
+  useLayoutEffect(() => {
+    const element = elementRef.current;
+    return () => {
+      if (element) articleLeft(element);
+    };
+  }, [elementRef]);
+
   useLayoutEffect(() => {
     const element = elementRef.current;
     if (!element || props.arriving) return;
     if (!shown) {
       // Between documents: nothing of the previous one stays beside the next one's title.
       element.replaceChildren();
-      markBusy(element, props.pending);
+      markArticleBusy(element, props.pending);
       return;
     }
     const { generation, result } = shown;
     let superseded = false;
-    markBusy(element, true);
+    // Busy until the fill, enrichment included, is done: exports and tests wait for that, not
+    // for the render alone, because the blocks go in between frames after the renderer finished.
+    markArticleBusy(element, true);
     // Once loaded, the module answers within the same task, so the fill still lands before
     // the next paint; only the very first fill waits for the renderer's code.
     loadLiveArticle()
@@ -87,7 +89,7 @@ export function Article(props: ArticleProps) {
       })
       .catch((error: unknown) => console.warn('[SKVO] enrichment failed:', error))
       .finally(() => {
-        if (!superseded) markBusy(element, false);
+        if (!superseded) markArticleBusy(element, false);
       });
     return () => {
       superseded = true;
@@ -117,7 +119,7 @@ export function Article(props: ArticleProps) {
     if (!element || !arriving) return;
     let superseded = false;
     // Cleared by the fill that follows the completion, once the last block is in.
-    markBusy(element, true);
+    markArticleBusy(element, true);
     // A document that keeps no place opens at its top. The old content may leave over several
     // frames, or be replaced before the engine lays it out, so the engine's clamping of the
     // scroll offset cannot be relied on to bring the reader there.

@@ -1,9 +1,9 @@
 // The four exports behind the top bar's buttons. Each works on what the viewer hands it
 // and reports its outcome through `setStatus`.
+import { articleReady } from '../article/articleReady';
 import { translate, type Language } from '../i18n';
 import type { RenderResult } from '../render/types';
 import { documentBaseName } from './baseName';
-import { whenArticleComplete } from './completeArticle';
 import { exportDocxFile } from './docxExport';
 import { standaloneHtml } from './htmlExport';
 import { mathFontRules } from './mathFonts';
@@ -24,10 +24,7 @@ export interface ExportContext {
   fileName: string | null;
   /** The Markdown source shown (file content or pasted text). */
   sourceText: string;
-  /**
-   * The live article element (class `vq-content`), when it is mounted; marked
-   * `aria-busy="true"` while its document is still arriving.
-   */
+  /** The live article element (class `vq-content`), when it is mounted. */
   article: HTMLElement | null;
   language: Language;
   setStatus: (text: string) => void;
@@ -52,7 +49,7 @@ export async function exportHtml(context: ExportContext): Promise<void> {
 
 /** 📋: the document as rich text and as Markdown. A refused clipboard changes nothing. */
 export async function copyRich(context: ExportContext): Promise<void> {
-  if (!context.article || !(await whenArticleComplete(context.article))) return;
+  if (!context.article || !(await articleReady(context.article))) return;
   try {
     await writeRichClipboard(context.article, context.sourceText);
   } catch {
@@ -63,7 +60,7 @@ export async function copyRich(context: ExportContext): Promise<void> {
 
 /** 🖨️: an A4 PDF of the article; when it cannot be made, the print dialog instead. */
 export async function exportPdf(context: ExportContext): Promise<void> {
-  if (!context.article || !(await whenArticleComplete(context.article))) return;
+  if (!context.article || !(await articleReady(context.article))) return;
   let saved: boolean;
   try {
     saved = await exportPdfFile(context.article, documentBaseName(context.fileName));
@@ -77,7 +74,7 @@ export async function exportPdf(context: ExportContext): Promise<void> {
 
 /** 📄: a Word document of the article. */
 export async function exportDocx(context: ExportContext): Promise<void> {
-  if (!context.article || !(await whenArticleComplete(context.article))) return;
+  if (!context.article || !(await articleReady(context.article))) return;
   try {
     if (await exportDocxFile(context.article, documentBaseName(context.fileName))) {
       context.setStatus(translate(context.language, 'exported'));
