@@ -4,7 +4,7 @@
 import { forgetDrawnDiagrams } from '../../ui/src/article/enrich/diagrams';
 import { renderMarkdown } from '../../ui/src/render/index';
 import { fillArticle, type ArticleInputs } from '../../ui/src/article/liveArticle';
-import { highlightMatches, matchingLines } from '../../ui/src/article/search';
+import { highlightMatches, matchingLines, searchableText } from '../../ui/src/article/search';
 
 export interface SearchFigures {
   fullFill: number;
@@ -101,11 +101,12 @@ window.skvoSearchBench = async (text, runs, words) => {
   }
 
   const lines: number[] = [];
+  const searchable = searchableText(text);
   for (let run = 0; run < runs; run++) {
     for (const word of words) {
       for (let length = 1; length <= word.length; length++) {
         const started = performance.now();
-        matchingLines(word.slice(0, length), text);
+        matchingLines(word.slice(0, length), searchable);
         lines.push(performance.now() - started);
       }
     }

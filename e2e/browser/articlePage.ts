@@ -41,6 +41,6 @@ window.skvoArticle = {
     await fill({ ...inputs, html });
   },
   fill,
-  goToMatch,
+  goToMatch: (n) => goToMatch(article, n),
   lightbox,
 };

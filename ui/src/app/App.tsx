@@ -2,7 +2,7 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } fr
 import { callHost, INSIDE_SHELL, type MarkdownFile } from '../host';
 import { detectLanguage, setLanguage as publishLanguage, translate, type Language } from '../i18n';
 import type { ProgressiveRender } from '../render/offThread';
-import { matchingLines } from '../article/search';
+import { matchingLines, searchableText } from '../article/search';
 import type { RenderResult } from '../render/types';
 import { countWords } from './countWords';
 import { DocumentView } from './DocumentView';
@@ -56,9 +56,10 @@ export function App() {
 
   const documentPath = documentPathOf(state);
   const sourceText = openFile?.content ?? pastedText ?? '';
+  const searchable = useMemo(() => openFile && searchableText(openFile.content), [openFile]);
   const sourceHits = useMemo(
-    () => (openFile ? matchingLines(searchQuery, openFile.content) : []),
-    [searchQuery, openFile],
+    () => matchingLines(searchQuery, searchable),
+    [searchQuery, searchable],
   );
 
   // Completions of host calls read these rather than a stale closure.

@@ -28,9 +28,10 @@ function scrollToHeading(event: MouseEvent, id: string) {
 
 /** The n-th hit, as `goToMatch` counts them, takes the focus once it has been scrolled to. */
 function focusMatch(n: number) {
-  goToMatch(n);
-  const hit = document.querySelectorAll('mark.hit')[n];
-  moveFocusTo(hit, 'center');
+  const article = document.getElementById('vq-content');
+  if (!article) return;
+  goToMatch(article, n);
+  moveFocusTo(article.querySelectorAll('mark.hit')[n], 'center');
 }
 
 export function Sidebar(props: SidebarProps) {

@@ -1,5 +1,5 @@
 import { FrameBudget } from './frameBudget';
-import { afterNextFrame } from './insertInSlices';
+import { afterNextFrame } from './afterNextFrame';
 
 // A slice's work at first and at most, in milliseconds: enough to finish a small document in
 // one slice, little enough that a frame follows soon on a slow engine.

@@ -1,5 +1,5 @@
 import { FrameBudget } from './frameBudget';
-import { afterNextFrame } from './insertInSlices';
+import { afterNextFrame } from './afterNextFrame';
 
 // Removal work between two frames, at first and at most, in milliseconds, and the frame
 // that still counts as short. The reader sees nothing of the content meanwhile and the next

@@ -1,3 +1,4 @@
+import { afterNextFrame } from './afterNextFrame';
 import { appendGroup } from './appendGroup';
 import { FrameBudget } from './frameBudget';
 import type { ProgressiveRender } from '../render/offThread/progressiveRender';
@@ -13,14 +14,6 @@ export interface SliceOptions {
   prepare: (html: string) => DocumentFragment;
   /** False once a newer fill owns the target; the insertion then stops where it is. */
   isCurrent: () => boolean;
-}
-
-export function afterNextFrame(): Promise<void> {
-  return new Promise((resolve) => {
-    if (typeof requestAnimationFrame !== 'function') setTimeout(resolve, 0);
-    // A task after the frame, so that the frame is painted before the next slice starts.
-    else requestAnimationFrame(() => setTimeout(resolve, 0));
-  });
 }
 
 function nextChange(render: ProgressiveRender, known: number, restarts: number): Promise<void> {

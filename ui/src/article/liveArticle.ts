@@ -4,12 +4,13 @@
 // screen first, because rebuilding a long article per keystroke would redraw its diagrams,
 // re-read its images and lay the whole document out again for nothing.
 import type { Language } from '../i18n';
+import { afterNextFrame } from './afterNextFrame';
 import { enrichDocument, prepareArticle, type EnrichContext } from './enrich';
 import { emptiedAtOnce, emptyAtOnce, emptyInSlices } from './emptyInSlices';
 import { insertInSlices } from './insertInSlices';
 import type { ProgressiveRender } from '../render/offThread/progressiveRender';
 import { swapKeepingPlace } from './swapKeepingPlace';
-import { nextFrame, updateMatches, type MatchUpdate } from './search';
+import { updateMatches, type MatchUpdate } from './search';
 
 /** Everything the article's content depends on. */
 export interface ArticleInputs {
@@ -41,8 +42,8 @@ interface ArticleState {
   highlighted?: string;
   /** The current fill's enrichment while it runs; it highlights the latest query at its end. */
   running?: Promise<void>;
-  /** Cancels the frame that will re-highlight for the latest query. */
-  frame?: () => void;
+  /** The frame that will re-highlight for the latest query; dropping it cancels that. */
+  frame?: object;
   /** The in-place update still marking the blocks off screen. */
   update?: MatchUpdate;
   /** Callers waiting for the hits of the latest query. */
@@ -72,7 +73,6 @@ function settle(state: ArticleState): void {
 }
 
 function stopUpdates(state: ArticleState): void {
-  state.frame?.();
   state.frame = undefined;
   state.update?.cancel();
   state.update = undefined;
@@ -95,11 +95,16 @@ function startUpdate(container: HTMLElement, state: ArticleState): void {
 /** Re-highlights on the next frame; every query change before it shares that one update. */
 function highlightSoon(container: HTMLElement, state: ArticleState): Promise<void> {
   const done = new Promise<void>((resolve) => state.waiters.push(resolve));
-  state.frame ??= nextFrame(() => {
-    state.frame = undefined;
-    startUpdate(container, state);
-    settle(state);
-  });
+  if (!state.frame) {
+    const frame = {};
+    state.frame = frame;
+    void afterNextFrame().then(() => {
+      if (state.frame !== frame) return;
+      state.frame = undefined;
+      startUpdate(container, state);
+      settle(state);
+    });
+  }
   return done;
 }
 

@@ -190,9 +190,9 @@ describe('goToMatch', () => {
     try {
       const container = holder('<p>x1 x2</p><p>X3</p>');
       highlightMatches(container, 'x');
-      goToMatch(2);
-      goToMatch(3);
-      goToMatch(-1);
+      goToMatch(container, 2);
+      goToMatch(container, 3);
+      goToMatch(container, -1);
       expect(scrolled).toEqual([['X', { behavior: 'smooth', block: 'center' }]]);
     } finally {
       delete (Element.prototype as Partial<Element>).scrollIntoView;
@@ -252,7 +252,7 @@ describe('updateMatches', () => {
     };
     try {
       updateMatches(container, 'needle');
-      goToMatch(100);
+      goToMatch(container, 100);
       expect(scrolled).toEqual(['block 150 with a Needle and needle']);
     } finally {
       delete (Element.prototype as Partial<Element>).scrollIntoView;
@@ -291,7 +291,7 @@ describe('letters whose lower case depends on context or is longer', () => {
       scrolled = this.textContent ?? '';
     };
     try {
-      goToMatch(0);
+      goToMatch(container, 0);
       expect(scrolled).toBe('İ');
     } finally {
       delete (Element.prototype as Partial<Element>).scrollIntoView;

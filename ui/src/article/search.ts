@@ -1,5 +1,6 @@
 // In-document search: hits are `mark.hit` elements in the article, and nothing else keeps a
 // list of them; the matching source lines are computed separately from the document text.
+import { afterNextFrame } from './afterNextFrame';
 
 const HIT_SELECTOR = 'mark.hit';
 
@@ -101,16 +102,6 @@ export function highlightMatches(container: Element, query: string): void {
   for (const text of found) text.replaceWith(...markedPieces(text.data, needle, doc));
 }
 
-/** Runs `run` at the next frame (soon, where there are no frames); answers a cancel. */
-export function nextFrame(run: () => void): () => void {
-  if (typeof requestAnimationFrame === 'function') {
-    const id = requestAnimationFrame(run);
-    return () => cancelAnimationFrame(id);
-  }
-  const id = setTimeout(run, 0);
-  return () => clearTimeout(id);
-}
-
 /** A highlighting update that finishes over several frames. */
 export interface MatchUpdate {
   /** Resolves when every part of the container shows the new hits, or on `cancel`. */
@@ -124,7 +115,18 @@ export interface MatchUpdate {
 // Work of one frame after the first, in milliseconds: the page stays responsive while a
 // query that occurs all over a long document is marked.
 const SLICE_MS = 8;
-const unfinished = new Set<MatchUpdate>();
+
+/** Per container, the updates still under way. */
+const unfinishedIn = new WeakMap<Element, Set<MatchUpdate>>();
+
+function unfinished(container: Element): Set<MatchUpdate> {
+  let updates = unfinishedIn.get(container);
+  if (!updates) {
+    updates = new Set();
+    unfinishedIn.set(container, updates);
+  }
+  return updates;
+}
 
 function viewportHeight(doc: Document): number {
   return doc.defaultView?.innerHeight || doc.documentElement.clientHeight || 0;
@@ -172,7 +174,7 @@ export function updateMatches(container: Element, query: string): MatchUpdate {
   );
   const order = [...blocks.slice(first, end), ...blocks.slice(end), ...blocks.slice(0, first)];
   let next = 0;
-  let cancelFrame: (() => void) | undefined;
+  let stopped = false;
   const step = (block: Element) => {
     const stale = block.querySelector(HIT_SELECTOR) !== null;
     if (stale || (needle && (block.textContent ?? '').toLowerCase().includes(needle))) {
@@ -180,15 +182,15 @@ export function updateMatches(container: Element, query: string): MatchUpdate {
     }
   };
   const stop = () => {
-    cancelFrame?.();
-    cancelFrame = undefined;
-    unfinished.delete(update);
+    stopped = true;
+    unfinished(container).delete(update);
     finish();
   };
   const slice = () => {
+    if (stopped) return;
     const until = performance.now() + SLICE_MS;
     while (next < order.length && performance.now() < until) step(order[next++]);
-    if (next < order.length) cancelFrame = nextFrame(slice);
+    if (next < order.length) void afterNextFrame().then(slice);
     else stop();
   };
   const update: MatchUpdate = {
@@ -202,44 +204,43 @@ export function updateMatches(container: Element, query: string): MatchUpdate {
   // What the reader sees gets its hits before the next paint, whatever it costs.
   while (next < end - first) step(order[next++]);
   if (next < order.length) {
-    unfinished.add(update);
-    cancelFrame = nextFrame(slice);
+    unfinished(container).add(update);
+    void afterNextFrame().then(slice);
   } else {
     finish();
   }
   return update;
 }
 
-/** Scrolls the n-th hit of the page (0-based, document order) to the middle of the view. */
-export function goToMatch(n: number): void {
+/**
+ * Scrolls the n-th hit in `container` (0-based, document order) to the middle of the view.
+ */
+export function goToMatch(container: Element, n: number): void {
   if (!Number.isInteger(n) || n < 0) return;
-  // The n-th hit counts every hit of the page, so updates still under way finish first.
-  for (const update of [...unfinished]) update.flush();
-  const hit = document.querySelectorAll(HIT_SELECTOR)[n];
+  // The n-th hit counts every hit of the container, so updates still under way finish first.
+  for (const update of [...unfinished(container)]) update.flush();
+  const hit = container.querySelectorAll(HIT_SELECTOR)[n];
   hit?.scrollIntoView({ behavior: 'smooth', block: 'center' });
 }
 
-// The document text stays the same over a run of keystrokes: lower-casing it and finding
-// where its lines start once leaves each keystroke only the search for the query itself.
-interface PreparedText {
-  text: string;
+/**
+ * A document text ready for `matchingLines`. The text stays the same over a run of keystrokes:
+ * lower-casing it and finding where its lines start once, by whoever holds it, leaves each
+ * keystroke only the search for the query itself.
+ */
+export interface SearchableText {
   lower: string;
   /** Where each line of `lower` starts; line n (1-based) starts at `lineStarts[n - 1]`. */
   lineStarts: number[];
 }
 
-let lastText: PreparedText | undefined;
-
-function prepared(text: string): PreparedText {
-  if (lastText?.text !== text) {
-    const lower = text.toLowerCase();
-    const lineStarts = [0];
-    for (let feed = lower.indexOf('\n'); feed !== -1; feed = lower.indexOf('\n', feed + 1)) {
-      lineStarts.push(feed + 1);
-    }
-    lastText = { text, lower, lineStarts };
+export function searchableText(text: string): SearchableText {
+  const lower = text.toLowerCase();
+  const lineStarts = [0];
+  for (let feed = lower.indexOf('\n'); feed !== -1; feed = lower.indexOf('\n', feed + 1)) {
+    lineStarts.push(feed + 1);
   }
-  return lastText;
+  return { lower, lineStarts };
 }
 
 /** The index of the last of `starts` at or before `at`, looking no lower than `from`. */
@@ -260,12 +261,16 @@ function lineIndexAt(starts: number[], at: number, from: number): number {
  * document, gives no lines. Lines are split at line feeds only, so a carriage return stays
  * part of its line.
  */
-export function matchingLines(query: string, documentText: string | null | undefined): number[] {
+export function matchingLines(
+  query: string,
+  documentText: string | SearchableText | null | undefined,
+): number[] {
   if (query.trim() === '' || documentText == null) return [];
   const needle = query.toLowerCase();
   // A line never holds a line feed, so such a query can match none.
   if (needle.includes('\n')) return [];
-  const { lower, lineStarts } = prepared(documentText);
+  const { lower, lineStarts } =
+    typeof documentText === 'string' ? searchableText(documentText) : documentText;
   const lines: number[] = [];
   let line = 0;
   for (let found = lower.indexOf(needle); found !== -1;) {

@@ -1,5 +1,5 @@
 import { FrameBudget } from './frameBudget';
-import { afterNextFrame } from './insertInSlices';
+import { afterNextFrame } from './afterNextFrame';
 
 /** Below this, and below `PIECES_FROM_LINES`, the source goes in as one text node. */
 export const PIECES_FROM = 256 * 1024;

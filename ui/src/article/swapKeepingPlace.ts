@@ -1,5 +1,5 @@
 import { FrameBudget } from './frameBudget';
-import { afterNextFrame } from './insertInSlices';
+import { afterNextFrame } from './afterNextFrame';
 
 // Top-level blocks put in around the reader's heading before the view is restored: enough
 // to fill the window above and below it, so the restored view shows only finished content.

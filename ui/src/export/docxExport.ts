@@ -1,6 +1,6 @@
 // The article as a Word document.
 import { Document, Packer, Paragraph, TextRun } from 'docx';
-import { breathe } from './breathe';
+import { afterNextFrame } from '../article/afterNextFrame';
 import { docxBlock, type DocxBlock } from './docxBlocks';
 import { documentText } from './docxRuns';
 import { saveBinaryFile } from './save';
@@ -15,7 +15,7 @@ export async function docxBlocks(article: HTMLElement): Promise<DocxBlock[]> {
       element.querySelector('svg, .katex-display') ||
       element.matches('.math-block, .mermaid-block')
     ) {
-      await breathe();
+      await afterNextFrame({ evenWhenHidden: true });
     }
   }
   if (blocks.length === 0) {

@@ -1,7 +1,7 @@
 // The article as an A4 PDF of raster pages: laid out off-screen at a fixed width, cut where
 // blocks are best kept whole, captured in tall slices and assembled page by page.
 import { jsPDF } from 'jspdf';
-import { breathe } from './breathe';
+import { afterNextFrame } from '../article/afterNextFrame';
 import { canvasHasContent, captureElement, hideCopyButtons } from './capture';
 import {
   breakCandidates,
@@ -124,7 +124,7 @@ class SliceCapture {
       const slice = await this.capture(y, height);
       if (!canvasHasContent(slice)) throw new Error(`blank chunk at ${y}`);
       this.slices.push(slice);
-      await breathe();
+      await afterNextFrame({ evenWhenHidden: true });
     }
   }
 
@@ -229,7 +229,7 @@ export async function renderPdf(article: HTMLElement): Promise<Uint8Array> {
       slices.releaseAbove(lowest);
       const shownHeight = (height * PAGE_IMAGE_WIDTH) / width;
       pdf.addImage(image, 'JPEG', PAGE_IMAGE_X, PAGE_IMAGE_Y, PAGE_IMAGE_WIDTH, shownHeight);
-      await breathe();
+      await afterNextFrame({ evenWhenHidden: true });
     }
     // Every slice is still captured and checked, even one no page draws from.
     await slices.captureThrough(slices.count - 1);
