@@ -5,7 +5,7 @@ import { renderMarkdown } from '../../ui/src/render/index';
 import { createMarkdownParser } from '../../ui/src/render/parser';
 import { newRenderState, parseOptions } from '../../ui/src/render/renderState';
 import { sanitizeHtml } from '../../ui/src/render/sanitize';
-import { outcomeParser } from '../../ui/src/render/testSupport/parseOutcome';
+import { outcomeParser } from '../../ui/src/testSupport/parseOutcome';
 
 // The page the WebKitGTK bench loads: it times one kind of work on one of the documents that
 // the bench wrote beside it, the first call (cold: nothing compiled or cached yet in this

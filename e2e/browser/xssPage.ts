@@ -1,5 +1,5 @@
 import { renderMarkdown } from '../../ui/src/render/index';
-import { findUnsafeMarkup, type Finding } from '../../ui/src/render/testSupport/unsafeMarkup';
+import { findUnsafeMarkup, type Finding } from '../../ui/src/testSupport/unsafeMarkup';
 
 interface Checked {
   id: number;

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { forgetDrawnDiagrams } from './enrich/diagrams';
-import { fakeMermaid, installFakeHost, PIXEL, type FakeHost } from './enrich/testBridge';
+import { fakeMermaid, installFakeHost, PIXEL, type FakeHost } from '../testSupport/testBridge';
 import { renderMarkdown } from '../render/index';
 import { fillArticle, type ArticleInputs } from './liveArticle';
 import { highlightMatches } from './search';

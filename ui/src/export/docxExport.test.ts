@@ -3,7 +3,7 @@ import { Packer } from 'docx';
 import { renderMarkdown } from '../render';
 import { assetPlaceholder } from '../article/enrich/placeholder';
 import { docxBlocks, docxDocument } from './docxExport';
-import { readDocx, w, wAttr, type ReadBlock, type ReadParagraph } from './testSupport/readDocx';
+import { readDocx, w, wAttr, type ReadBlock, type ReadParagraph } from '../testSupport/readDocx';
 
 const EMU_PER_PX = 9525;
 // 1 × 1 PNG and the first bytes of a JPEG: enough for the writer, which reads no pixels.

@@ -6,7 +6,7 @@ import { describe, expect, it } from 'vitest';
 import { generateCorpus } from '../testSupport/generateCorpus.mjs';
 import { anchoredAtStart, lexWithStickyRules } from './anchoredRules';
 import { createMarkdownParser, markdownParser } from './parser';
-import { outcomeParser } from './testSupport/parseOutcome';
+import { outcomeParser } from '../testSupport/parseOutcome';
 
 const reference = outcomeParser(createMarkdownParser('plain'));
 const sticky = outcomeParser(createMarkdownParser('sticky'));

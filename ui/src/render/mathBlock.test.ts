@@ -3,7 +3,7 @@ import type { Marked, TokenizerStartFunction } from 'marked';
 import { describe, expect, it } from 'vitest';
 import { generateCorpus, withoutBlankLines } from '../testSupport/generateCorpus.mjs';
 import { createMarkdownParser } from './parser';
-import { outcomeParser } from './testSupport/parseOutcome';
+import { outcomeParser } from '../testSupport/parseOutcome';
 
 // The hint as it was before it stopped at the paragraph's reach: the first "$$" at a line
 // start before the first blank line of the rest of the document. Its output is the

@@ -2,7 +2,7 @@ import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { expect, it } from 'vitest';
 import { renderMarkdown } from './index';
-import { findUnsafeMarkup } from './testSupport/unsafeMarkup';
+import { findUnsafeMarkup } from '../testSupport/unsafeMarkup';
 
 interface Vector {
   id: number;

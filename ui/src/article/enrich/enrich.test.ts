@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { renderMarkdown } from '../../render/index';
 import { forgetDrawnDiagrams } from './diagrams';
 import { enrichDocument, tableToTsv, type EnrichContext } from './index';
-import { fakeMermaid, installFakeHost, PIXEL, type FakeHost } from './testBridge';
+import { fakeMermaid, installFakeHost, PIXEL, type FakeHost } from '../../testSupport/testBridge';
 
 const mermaid = vi.hoisted(() => ({ current: undefined as unknown, loads: 0 }));
 vi.mock('./mermaidLoader', () => ({

@@ -1,5 +1,5 @@
 import type { Marked, TokensList } from 'marked';
-import { newRenderState, parseOptions } from '../renderState';
+import { newRenderState, parseOptions } from '../render/renderState';
 
 /** Everything one parse produced, for comparing two ways of parsing the same text. */
 export interface ParseOutcome {
