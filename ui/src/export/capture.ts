@@ -44,11 +44,11 @@ function inlineStylesheets(clone: Document, source: Document): void {
 
 /**
  * The capture waits for the copy's fonts before it calls back, but the copy gets its rules
- * (and with them the formulas' web fonts) only in that call, so the fonts were never asked
- * for: the copy was laid out and measured with fallback fonts while the canvas drew the real
- * glyphs, wider math pushed words onto another line, and the page ends measured on the page
- * no longer matched the pictures. A layout asks for the fonts the copy's text uses; the copy
- * is measured once they are in.
+ * (and with them the formulas' web fonts) only in that call, so nothing has asked for those
+ * fonts: the copy would be laid out and measured with fallback fonts while the canvas draws
+ * the real glyphs, wider math would push words onto another line, and the page ends measured
+ * on the page would not match the pictures. A layout asks for the fonts the copy's text uses;
+ * the copy is measured once they are in.
  */
 async function webFontsIn(clone: Document, copy: HTMLElement): Promise<void> {
   copy.getBoundingClientRect();

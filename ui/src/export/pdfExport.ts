@@ -46,8 +46,8 @@ function isKeepTogether(block: Element): boolean {
 /**
  * An off-screen white column `width` px wide holding a copy of the article as the capture
  * paints it. The copy buttons are hidden here as in the capture: a code block without its
- * button stands shorter, and page ends measured with the buttons drifted from the painted
- * pages by some 200 px down a 400 KB document, enough to cut the tables they were meant to
+ * button stands shorter, and page ends measured with the buttons would drift from the painted
+ * pages by some 200 px down a 400 KB document, enough to cut the tables they are meant to
  * keep whole.
  */
 export function layoutColumn(article: HTMLElement, width: number): HTMLDivElement {
@@ -80,8 +80,8 @@ function measure(column: HTMLElement, pageHeight: number) {
 }
 
 /**
- * Frees a canvas's pixels now. Left to the collector, the canvases of a long document piled
- * up by the hundred and went in one pause of many seconds.
+ * Frees a canvas's pixels at once. Left to the collector, the canvases of a long document pile
+ * up by the hundred and go in one pause of many seconds.
  */
 function release(canvas: HTMLCanvasElement): void {
   canvas.width = 0;
@@ -116,7 +116,7 @@ class SliceCapture {
     return this.tops.length;
   }
 
-  /** Captures every slice down to `index`; a blank one ends the export as before. */
+  /** Captures every slice down to `index`; a blank one ends the export with an error. */
   async captureThrough(index: number): Promise<void> {
     while (this.slices.length <= Math.min(index, this.tops.length - 1)) {
       const y = this.tops[this.slices.length];

@@ -39,7 +39,7 @@ function renderTex(source: string, displayMode: boolean): string {
  * a paragraph ends from the lines up to that one and the one after it, and the cut text
  * holds that line after it whole, since a cut only falls before a line of "$$". Taking the
  * first character off leaves the first line non-empty unless it was one character long, and
- * then the whole text is searched, as before.
+ * then the whole text is searched.
  */
 function paragraphReach(lexer: Lexer | undefined, src: string): number {
   const paragraph = lexer?.options.tokenizer?.rules.block.paragraph;

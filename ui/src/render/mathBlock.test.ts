@@ -5,9 +5,9 @@ import { generateCorpus, withoutBlankLines } from '../testSupport/generateCorpus
 import { createMarkdownParser } from './parser';
 import { outcomeParser } from '../testSupport/parseOutcome';
 
-// The hint as it was before it stopped at the paragraph's reach: the first "$$" at a line
-// start before the first blank line of the rest of the document. Its output is the
-// reference; only the time it took grew with the square of a document without blank lines.
+// A hint that does not stop at the paragraph's reach: the first "$$" at a line start before
+// the first blank line of the rest of the document. Its output is the reference; only its
+// time grows with the square of a document without blank lines.
 const searchToBlankLine: TokenizerStartFunction = (src) => {
   const end = src.search(/\n[ \t]*\n/);
   const scope = end < 0 ? src : src.slice(0, end);

@@ -65,7 +65,7 @@ let workersUnavailable = false;
 
 /**
  * The worker's render, or the page's own when no worker could be started here (an engine
- * or page setting that refuses workers): a document is then rendered as before, in one
+ * or page setting that refuses workers): a document is then rendered on the page, in one
  * piece, rather than shown as source.
  */
 function withPageFallback(text: string, first: ProgressiveRender): ProgressiveRender {

@@ -8,8 +8,8 @@ import type { RenderMessage } from '../worker/messages';
  * takes about a second here in the desktop engine; five times that leaves room for a slow
  * or busy machine, and is still short enough that a reader facing a hostile file gets an
  * answer before they conclude that the program has hung. It counts from the last message,
- * not from the request: on a busy machine a long document that keeps arriving was shown as
- * source only because its last blocks came after five seconds.
+ * not from the request: counted from the request, a long document that keeps arriving on a
+ * busy machine would be shown as source only because its last blocks come after five seconds.
  */
 export const RENDER_BUDGET_MS = 5000;
 
