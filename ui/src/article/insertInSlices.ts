@@ -1,7 +1,7 @@
 import { afterNextFrame } from './afterNextFrame';
 import { appendGroup } from './appendGroup';
 import { FrameBudget } from './frameBudget';
-import type { ProgressiveRender } from '../render/offThread/progressiveRender';
+import type { ProgressiveRender } from '../render/offThread';
 
 // Work done between two frames at first; the rest of a frame is left to layout, paint and
 // input. While the frames that follow stay short the slice grows, so a fast engine is not

@@ -8,7 +8,7 @@ import { afterNextFrame } from './afterNextFrame';
 import { enrichDocument, prepareArticle, type EnrichContext } from './enrich';
 import { emptiedAtOnce, emptyAtOnce, emptyInSlices } from './emptyInSlices';
 import { insertInSlices } from './insertInSlices';
-import type { ProgressiveRender } from '../render/offThread/progressiveRender';
+import type { ProgressiveRender } from '../render/offThread';
 import { swapKeepingPlace } from './swapKeepingPlace';
 import { updateMatches, type MatchUpdate } from './search';
 

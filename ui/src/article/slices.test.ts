@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { insertInSlices } from './insertInSlices';
-import type { ProgressiveRender } from '../render/offThread/progressiveRender';
+import type { ProgressiveRender } from '../render/offThread';
 import { swapKeepingPlace } from './swapKeepingPlace';
 import type { RenderResult } from '../render/types';
 
