@@ -74,7 +74,8 @@ Outcome<Unit> watchFile(WatchGen& gen, std::shared_ptr<EventSink> sink, std::str
                         WatchTiming timing) {
   const std::uint64_t generation = gen.fetch_add(1, std::memory_order_acq_rel) + 1;
   try {
-    std::thread([&gen, generation, sink = std::move(sink), path = std::move(path), timing]() {
+    std::thread([&gen, generation, sink = std::move(sink), path = std::move(path),
+                 timing = std::move(timing)]() {
       pollLoop(gen, generation, sink, path, timing);
     }).detach();
   } catch (const std::system_error& error) {

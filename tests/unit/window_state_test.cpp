@@ -238,7 +238,7 @@ TEST_F(WindowStateFile, FailedWriteReportsAndLeavesNoTemporaryFile) {
 TEST_F(WindowStateFile, OversizedFileIsNotOurs) {
   const fs::path path = dir_ / "big.json";
   const std::string record = R"({"main": {"width": 800, "height": 600}})";
-  std::ofstream(path) << record << std::string(200 * 1024, ' ');
+  std::ofstream(path) << record << std::string(std::size_t{200} * 1024, ' ');
   EXPECT_TRUE(readWindowStateFile(path.string(), firstStart()).empty());
   std::ofstream(path) << record;
   EXPECT_EQ(readWindowStateFile(path.string(), firstStart()).at("main"), sized(800, 600));
