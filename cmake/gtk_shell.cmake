@@ -18,7 +18,7 @@ add_library(skvo_shell_gtk STATIC
   src/shell/gtk/web_downloads.cpp
   src/shell/gtk/page_events.cpp
   src/shell/gtk/page_scheme.cpp
-  src/shell/gtk/shell_operations.cpp
+  src/shell/gtk/gtk_shell_operations.cpp
   src/shell/gtk/system_theme.cpp
   src/shell/gtk/window_state_keeper.cpp
   ${SKVO_GENERATED}/application_icon_png.cpp

@@ -20,7 +20,7 @@ inline constexpr std::string_view kPageOrigin = "skvo://localhost";
 [[nodiscard]] bool isPageUri(std::string_view uri);
 
 namespace names {
-// Host commands: run by the core's dispatcher.
+// Host commands: answered by the core (host_commands.h).
 inline constexpr std::string_view kReadMarkdown = "read_markdown";
 inline constexpr std::string_view kReadAsset = "read_asset";
 inline constexpr std::string_view kWatchFile = "watch_file";

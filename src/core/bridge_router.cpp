@@ -207,7 +207,7 @@ void openUrl(ShellCall& call, const nlohmann::json& args, const Reply& reply) {
 using ShellHandler = void (*)(ShellCall& call, const nlohmann::json& args, const Reply& reply);
 
 // Every name the page may call, and who answers it. A row has either a host
-// command (run by the dispatcher, no permission needed) or a shell operation
+// command (host_commands.h, no permission needed) or a shell operation
 // (permission check first, then the platform's ShellOperations).
 struct Route {
   std::string_view name;
@@ -239,13 +239,6 @@ const Route* findRoute(std::string_view name) {
 }
 
 }  // namespace
-
-CommandAnswer dispatchCommand(std::string_view name, const nlohmann::json& args,
-                              const CommandContext& context) {
-  const Route* route = findRoute(name);
-  if (route == nullptr || route->command == nullptr) return {};
-  return route->command(args, context);
-}
 
 bool isShellOperation(std::string_view name) {
   const Route* route = findRoute(name);
@@ -294,8 +287,7 @@ void BridgeRouter::route(std::string_view window, std::string_view name, const n
     return;
   }
   if (found->command != nullptr) {
-    const CommandAnswer answer = found->command(args, commands_);
-    send(frameReply({answer.ok, answer.text}));
+    send(frameReply(found->command(args, commands_)));
     return;
   }
   if (permission_) {

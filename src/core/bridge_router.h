@@ -8,7 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/bridge_contract.h"
-#include "core/command_dispatcher.h"
+#include "core/host_commands.h"
 #include "core/shell_operations.h"
 #include "core/write_pieces.h"
 #include "core/write_scope.h"
@@ -27,8 +27,8 @@ using PermissionCheck =
 // Receives the framed reply text ({"ok":…}) of one page call, exactly once.
 using ReplySender = std::function<void(const std::string& framedReply)>;
 
-// Routes every page call by name through one table: host commands to the
-// dispatcher, shell operations (after the permission check and, for writes,
+// Routes every page call by name through one table: host commands to their
+// bodies (host_commands.h), shell operations (after the permission check and, for writes,
 // the write scope) to the platform's ShellOperations. Lives on the shell's
 // main thread, owned by the shell; the objects it refers to must outlive it.
 class BridgeRouter {
@@ -47,9 +47,6 @@ class BridgeRouter {
   // The same, for an already parsed call.
   void route(std::string_view window, std::string_view name, const nlohmann::json& args,
              ReplySender send);
-
-  // The write scope, exposed for the shell's own tests and diagnostics.
-  [[nodiscard]] WriteScope& writeScope() { return writes_; }
 
  private:
   CommandContext commands_;

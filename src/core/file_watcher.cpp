@@ -23,39 +23,48 @@ std::optional<std::uint64_t> modifiedMillisAt(const std::string& path) {
   return modifiedMillis(info);
 }
 
-void pollLoop(WatchGen& gen, std::uint64_t generation, const std::shared_ptr<EventSink>& sink,
-              const std::string& path, const WatchTiming& timing) {
-  const std::string payload = jsonString(path);
+// What the watcher last saw of its file.
+struct Seen {
   bool hasBaseline = false;
   std::uint64_t baseline = 0;
   // Set when a file with a baseline vanished: its return is a change too, or a
   // document deleted and written again would stay stale in the window.
   bool vanished = false;
+};
+
+// Whether this reading is a change worth reporting; it becomes the new baseline.
+// The first readable time only sets a baseline.
+bool changed(Seen& seen, const std::optional<std::uint64_t>& modified) {
+  if (modified) {
+    const bool moved = seen.hasBaseline ? *modified != seen.baseline : seen.vanished;
+    seen = {true, *modified, false};
+    return moved;
+  }
+  if (!seen.hasBaseline) return false;
+  seen = {false, 0, true};
+  return true;
+}
+
+void pollLoop(WatchGen& gen, std::uint64_t generation, const std::shared_ptr<EventSink>& sink,
+              const std::string& path, const WatchTiming& timing) {
+  const std::string payload = jsonString(path);
+  Seen seen;
   auto lastEvent = std::chrono::steady_clock::now() - timing.initialLastEventAge;
   // Checking before the sleep lets a retired thread finish the poll it began.
   while (gen.load(std::memory_order_acquire) == generation) {
     std::this_thread::sleep_for(timing.pollPeriod);
-    const std::optional<std::uint64_t> modified = modifiedMillisAt(path);
-    if (modified) {
-      const bool changed = hasBaseline ? *modified != baseline : vanished;
-      hasBaseline = true;
-      baseline = *modified;
-      vanished = false;
-      if (!changed) continue;
-    } else {
-      if (!hasBaseline) continue;
-      hasBaseline = false;
-      vanished = true;
-    }
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastEvent >= timing.minEventGap) {
-      try {
-        sink->emit(std::string(names::kFileChangedEvent), payload);
-      } catch (...) {
-        // The page re-reads on the next change; a lost event is not fatal.
+    if (changed(seen, modifiedMillisAt(path))) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - lastEvent >= timing.minEventGap) {
+        try {
+          sink->emit(std::string(names::kFileChangedEvent), payload);
+        } catch (...) {
+          // The page re-reads on the next change; a lost event is not fatal.
+        }
+        lastEvent = now;
       }
-      lastEvent = now;
     }
+    if (timing.afterPoll) timing.afterPoll();
   }
 }
 
@@ -65,7 +74,8 @@ Outcome<Unit> watchFile(WatchGen& gen, std::shared_ptr<EventSink> sink, std::str
                         WatchTiming timing) {
   const std::uint64_t generation = gen.fetch_add(1, std::memory_order_acq_rel) + 1;
   try {
-    std::thread([&gen, generation, sink = std::move(sink), path = std::move(path), timing]() {
+    std::thread([&gen, generation, sink = std::move(sink), path = std::move(path),
+                 timing = std::move(timing)]() {
       pollLoop(gen, generation, sink, path, timing);
     }).detach();
   } catch (const std::system_error& error) {

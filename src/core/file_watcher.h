@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,9 @@ struct WatchTiming {
   // How long ago the "last event" is taken to be at start, so that the first
   // change is always reported.
   std::chrono::milliseconds initialLastEventAge{10000};
+  // Called on the watcher thread after every poll, once that poll's event (if
+  // any) is emitted, so that a caller can wait for polls rather than for time.
+  std::function<void()> afterPoll;
 };
 
 // Starts a detached thread that polls the modification time of `path` and

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,23 +16,20 @@ namespace fs = std::filesystem;
 class AssetReadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "skvo-asset-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     fs::create_directories(root_ / "notes" / "images");
     fs::create_directories(root_ / "notes" / "sub.png");
     fs::create_directories(root_ / "outside");
     write(root_ / "notes" / "readme.md", "# doc\n");
     mdPath_ = (root_ / "notes" / "readme.md").string();
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   static void write(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
   }
 
-  fs::path root_;
+  test::TempDir dir_{"skvo-asset-"};
+  const fs::path& root_ = dir_.path();
   std::string mdPath_;
 };
 

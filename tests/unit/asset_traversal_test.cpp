@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +7,7 @@
 
 #include "core/asset_resolver.h"
 #include "core/base64.h"
+#include "test_support.h"
 
 namespace skvo::core {
 namespace {
@@ -43,9 +43,8 @@ bool liesInside(const std::string& path, const std::string& directory) {
 // A secret file waits at every level above the document folder, so a payload
 // that escapes by any number of steps would find one.
 TEST(AssetTraversalCorpus, NoPayloadReachesOutsideTheDocumentFolder) {
-  std::string pattern = (fs::temp_directory_path() / "skvo-traversal-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path root = pattern;
+  const test::TempDir dir("skvo-traversal-");
+  const fs::path& root = dir.path();
   const fs::path docDir = root / "a" / "b" / "c" / "notes";
   fs::create_directories(docDir);
   const std::string secret = "top secret bytes";
@@ -69,7 +68,6 @@ TEST(AssetTraversalCorpus, NoPayloadReachesOutsideTheDocumentFolder) {
       EXPECT_EQ(read.value().find(leaked), std::string::npos) << payload;
     }
   }
-  fs::remove_all(root);
 }
 
 }  // namespace

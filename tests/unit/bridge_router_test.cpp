@@ -22,45 +22,6 @@ const std::string kNoWriteOpen =
     "fs_write_file: no write is open under this token; each file chosen in the save dialog is "
     "written once";
 
-// Records what the router asked of the platform; dialogs keep their answer
-// callbacks so that a test can answer them later, as a user would.
-class FakeShell final : public ShellOperations {
- public:
-  void showMessage(const std::string& message) override { calls.push_back("message " + message); }
-  void askConfirmation(const std::string& message, std::function<void(bool)> answer) override {
-    calls.push_back("confirm " + message);
-    confirmAnswer = std::move(answer);
-  }
-  void chooseFileToOpen(const std::vector<FileFilter>& filters, PathAnswer answer) override {
-    std::string text = "open";
-    for (const auto& filter : filters) {
-      text += " " + filter.name + ":";
-      for (const auto& extension : filter.extensions) text += extension + ",";
-    }
-    calls.push_back(text);
-    pathAnswer = std::move(answer);
-  }
-  void chooseFileToSave(const std::string& defaultPath, PathAnswer answer) override {
-    calls.push_back("save " + defaultPath);
-    pathAnswer = std::move(answer);
-  }
-  void setWindowTitle(const std::string& title) override { calls.push_back("title " + title); }
-  std::optional<std::string> writeFile(const std::string& path, std::string_view bytes) override {
-    calls.push_back("write " + path);
-    test::writeBytes(path, bytes);
-    return writeFailure;
-  }
-  std::optional<std::string> open(const std::string& url) override {
-    calls.push_back("url " + url);
-    return std::nullopt;
-  }
-
-  std::vector<std::string> calls;
-  std::function<void(bool)> confirmAnswer;
-  PathAnswer pathAnswer;
-  std::optional<std::string> writeFailure;
-};
-
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -102,7 +63,7 @@ class RouterTest : public ::testing::Test {
   HostState& state;  // outlives the test, like the host's
   std::shared_ptr<test::RecordingSink> sink = std::make_shared<test::RecordingSink>();
   test::RecordingOpener opener;
-  FakeShell shell;
+  test::RecordingShell shell;
   BridgeRouter router;
   std::shared_ptr<std::vector<std::string>> lastReplies;
   test::TempDir dir;

@@ -2,18 +2,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
+#include <utility>
 
 #include "test_support.h"
 
@@ -23,10 +22,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Long enough for a watcher to complete several polls even on a busy machine.
+// Long enough for a watcher to complete many polls even on a busy machine.
 constexpr auto kEventDeadline = 10s;
-// Three poll periods and a margin: a change would have been seen by then.
-constexpr auto kQuietWindow = 3 * 500ms + 500ms;
+// Short, so that a test waits for a few polls rather than for the real pace.
+constexpr auto kTestPollPeriod = 10ms;
 
 using test::RecordingSink;
 
@@ -36,6 +35,35 @@ WatchGen& testGeneration() {
   static WatchGen generation{0};
   return generation;
 }
+
+// Counts one watcher's completed polls; the watcher thread may outlive the
+// test, so the watch timing shares ownership of it.
+class PollCounter {
+ public:
+  void polled() {
+    {
+      const std::lock_guard lock(mutex_);
+      ++count_;
+    }
+    changed_.notify_all();
+  }
+  [[nodiscard]] std::uint64_t count() const {
+    const std::lock_guard lock(mutex_);
+    return count_;
+  }
+  // Waits until `polls` more polls have completed. The first of them may have
+  // read the file before the caller's last change; the second began after it.
+  bool waitForMore(std::uint64_t polls) {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t target = count_ + polls;
+    return changed_.wait_for(lock, kEventDeadline, [&] { return count_ >= target; });
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::uint64_t count_ = 0;
+};
 
 void setModifiedSeconds(const std::string& path, time_t seconds) {
   const timespec times[2] = {{seconds, 0}, {seconds, 0}};
@@ -49,60 +77,66 @@ void writeFile(const std::string& path, const std::string& content) {
 class FileWatcherTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "skvo-watch-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    path_ = (root_ / "doc.md").string();
     writeFile(path_, "first");
     setModifiedSeconds(path_, 1'600'000'000);
-    sink_ = std::make_shared<RecordingSink>();
   }
 
-  void TearDown() override {
-    testGeneration().fetch_add(1, std::memory_order_acq_rel);
-    fs::remove_all(root_);
-  }
+  void TearDown() override { testGeneration().fetch_add(1, std::memory_order_acq_rel); }
 
   std::string event(const std::string& path) const { return "file-changed \"" + path + "\""; }
 
-  // Moves the file's time on every poll until the watcher reports `count`
-  // events: the watcher's first reading only sets a baseline, and when that
-  // reading happens is up to the scheduler. The last move may land after the
-  // poll that was reported, so the watcher is given time to report it too
-  // before a test counts what follows.
+  // A quick watch timing whose polls `polls_` counts.
+  WatchTiming quickTiming() {
+    polls_ = std::make_shared<PollCounter>();
+    WatchTiming timing;
+    timing.pollPeriod = kTestPollPeriod;
+    timing.minEventGap = 0ms;
+    timing.afterPoll = [polls = polls_] { polls->polled(); };
+    return timing;
+  }
+
+  // Starts the watch in force on `path`, its polls counted by `polls_`.
+  bool watch(const std::string& path, WatchTiming timing) {
+    return watchFile(testGeneration(), sink_, path, std::move(timing)).ok();
+  }
+  bool watch(const std::string& path) { return watch(path, quickTiming()); }
+
+  // Moves the file's time until the watcher has reported `count` events: the
+  // watcher's first reading only sets a baseline, and when that reading happens
+  // is up to the scheduler. Every move has been seen when this returns.
   bool changeUntilReported(const std::string& path, std::size_t count) {
     const auto deadline = std::chrono::steady_clock::now() + kEventDeadline;
     while (std::chrono::steady_clock::now() < deadline) {
       setModifiedSeconds(path, nextSeconds_++);
-      if (sink_->waitFor(event(path), count, 600ms)) {
-        std::this_thread::sleep_for(kQuietWindow);
-        return true;
-      }
+      if (!polls_->waitForMore(2)) return false;
+      if (sink_->count(event(path)) >= count) return true;
     }
     return false;
   }
 
-  fs::path root_;
-  std::string path_;
-  std::shared_ptr<RecordingSink> sink_;
+  test::TempDir dir_{"skvo-watch-"};
+  const fs::path& root_ = dir_.path();
+  std::string path_ = (root_ / "doc.md").string();
+  std::shared_ptr<RecordingSink> sink_ = std::make_shared<RecordingSink>();
+  std::shared_ptr<PollCounter> polls_;
   time_t nextSeconds_ = 1'700'000'000;
 };
 
 TEST_F(FileWatcherTest, ReportsAChangedModificationTime) {
-  ASSERT_TRUE(watchFile(testGeneration(), sink_, path_).ok());
+  ASSERT_TRUE(watch(path_));
   EXPECT_TRUE(changeUntilReported(path_, 1));
 }
 
 TEST_F(FileWatcherTest, IgnoresRewritesThatRestoreTheTime) {
-  ASSERT_TRUE(watchFile(testGeneration(), sink_, path_).ok());
-  std::this_thread::sleep_for(kQuietWindow);  // let the baseline be taken
+  ASSERT_TRUE(watch(path_));
+  ASSERT_TRUE(polls_->waitForMore(1));  // the baseline is taken
 
   // New content with the old time, in one step, as a tool that keeps the time would leave it.
   const std::string staged = (root_ / "staged.md").string();
   writeFile(staged, "different and longer content");
   setModifiedSeconds(staged, 1'600'000'000);
   fs::rename(staged, path_);
-  std::this_thread::sleep_for(kQuietWindow);
+  ASSERT_TRUE(polls_->waitForMore(2));
   EXPECT_EQ(sink_->total(), 0U);
 
   // The watcher was alive all along.
@@ -112,10 +146,7 @@ TEST_F(FileWatcherTest, IgnoresRewritesThatRestoreTheTime) {
 // A tool that deletes the document and writes it again later: the window must
 // learn of the return as well, or it keeps showing what the file no longer holds.
 TEST_F(FileWatcherTest, ReportsDeletionAndTheReturnOnceEach) {
-  WatchTiming timing;
-  timing.pollPeriod = 50ms;
-  timing.minEventGap = 0ms;
-  ASSERT_TRUE(watchFile(testGeneration(), sink_, path_, timing).ok());
+  ASSERT_TRUE(watch(path_));
   ASSERT_TRUE(changeUntilReported(path_, 1));  // a baseline is now certain
   const std::size_t settled = sink_->total();
 
@@ -129,55 +160,57 @@ TEST_F(FileWatcherTest, ReportsDeletionAndTheReturnOnceEach) {
   setModifiedSeconds(staged, 1'800'000'000);
   fs::rename(staged, path_);
   ASSERT_TRUE(sink_->waitFor(event(path_), settled + 2, kEventDeadline));
-  std::this_thread::sleep_for(kQuietWindow);
+  ASSERT_TRUE(polls_->waitForMore(3));
   EXPECT_EQ(sink_->total(), settled + 2);
 }
 
 TEST_F(FileWatcherTest, TreatsATimeBeforeTheEpochAsUnreadable) {
   setModifiedSeconds(path_, -5);
-  ASSERT_TRUE(watchFile(testGeneration(), sink_, path_).ok());
-  std::this_thread::sleep_for(kQuietWindow);
+  ASSERT_TRUE(watch(path_));
+  ASSERT_TRUE(polls_->waitForMore(2));
 
   // Like a file that comes back: the first readable time is only a baseline.
   setModifiedSeconds(path_, 1'600'000'000);
-  std::this_thread::sleep_for(kQuietWindow);
+  ASSERT_TRUE(polls_->waitForMore(2));
   EXPECT_EQ(sink_->total(), 0U);
 
   EXPECT_TRUE(changeUntilReported(path_, 1));
 }
 
 TEST_F(FileWatcherTest, FoldsChangesCloserThanTheMinimumGap) {
-  WatchTiming timing;
-  timing.pollPeriod = 100ms;
+  WatchTiming timing = quickTiming();
   timing.minEventGap = 1h;
   timing.initialLastEventAge = 2h;
-  ASSERT_TRUE(watchFile(testGeneration(), sink_, path_, timing).ok());
+  ASSERT_TRUE(watch(path_, timing));
   ASSERT_TRUE(changeUntilReported(path_, 1));
 
   for (int i = 0; i < 5; ++i) {
     setModifiedSeconds(path_, nextSeconds_++);
-    std::this_thread::sleep_for(250ms);
+    ASSERT_TRUE(polls_->waitForMore(2));
   }
   fs::remove(path_);
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(polls_->waitForMore(2));
   EXPECT_EQ(sink_->total(), 1U);
 }
 
 TEST_F(FileWatcherTest, RetiredWatcherStopsAfterAtMostOneLastPoll) {
   const std::string other = (root_ / "other.md").string();
   writeFile(other, "other");
-  ASSERT_TRUE(watchFile(testGeneration(), sink_, path_).ok());
+  ASSERT_TRUE(watch(path_));
   ASSERT_TRUE(changeUntilReported(path_, 1));
   const std::size_t before = sink_->count(event(path_));
+  const std::shared_ptr<PollCounter> retired = polls_;
 
-  ASSERT_TRUE(watchFile(testGeneration(), sink_, other).ok());
+  ASSERT_TRUE(watch(other));
+  const std::uint64_t retiredPolls = retired->count();
   // A live watcher would report each of these; a retired one may still
   // finish the single poll it had begun.
   for (int i = 0; i < 3; ++i) {
     setModifiedSeconds(path_, nextSeconds_++);
-    std::this_thread::sleep_for(kQuietWindow);
+    ASSERT_TRUE(polls_->waitForMore(3));
   }
   EXPECT_LE(sink_->count(event(path_)), before + 1);
+  EXPECT_LE(retired->count(), retiredPolls + 1);
 
   // The newer watch is the one in force.
   EXPECT_TRUE(changeUntilReported(other, 1));

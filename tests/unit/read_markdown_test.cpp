@@ -30,18 +30,6 @@ const std::string kReplacement = "\xEF\xBF\xBD";
 
 class ReadMarkdownTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "skvo-read-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    trace_ = dir_ + "/opened.txt";
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(dir_ + "/locked.md", fs::perms::owner_all, ignored);
-    fs::remove_all(dir_, ignored);
-  }
-
   std::string write(const std::string& name, const std::string& bytes) {
     std::string path = dir_ + "/" + name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -56,8 +44,9 @@ class ReadMarkdownTest : public ::testing::Test {
 
   Outcome<MarkdownFile> read(const std::string& path) { return readMarkdown(path, trace_); }
 
-  std::string dir_;
-  std::string trace_;
+  test::TempDir tmp_{"skvo-read-"};
+  std::string dir_ = tmp_.path().string();
+  std::string trace_ = dir_ + "/opened.txt";
 };
 
 TEST_F(ReadMarkdownTest, DecodeRules) {

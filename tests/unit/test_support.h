@@ -1,7 +1,7 @@
 #pragma once
 
 // Helpers shared by the C++ unit tests: recording stand-ins for the shell's
-// ports and a temporary folder that cleans up after itself.
+// ports and operations and a temporary folder that cleans up after itself.
 
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/host_ports.h"
+#include "core/shell_operations.h"
 
 namespace skvo::test {
 
@@ -85,6 +86,45 @@ class RecordingOpener : public core::UrlOpener {
 
   std::optional<std::string> failure;
   std::vector<std::string> opened;
+};
+
+// Records what the router asked of the platform; dialogs keep their answer
+// callbacks so that a test can answer them later, as a user would.
+class RecordingShell final : public core::ShellOperations {
+ public:
+  void showMessage(const std::string& message) override { calls.push_back("message " + message); }
+  void askConfirmation(const std::string& message, std::function<void(bool)> answer) override {
+    calls.push_back("confirm " + message);
+    confirmAnswer = std::move(answer);
+  }
+  void chooseFileToOpen(const std::vector<core::FileFilter>& filters, PathAnswer answer) override {
+    std::string text = "open";
+    for (const auto& filter : filters) {
+      text += " " + filter.name + ":";
+      for (const auto& extension : filter.extensions) text += extension + ",";
+    }
+    calls.push_back(text);
+    pathAnswer = std::move(answer);
+  }
+  void chooseFileToSave(const std::string& defaultPath, PathAnswer answer) override {
+    calls.push_back("save " + defaultPath);
+    pathAnswer = std::move(answer);
+  }
+  void setWindowTitle(const std::string& title) override { calls.push_back("title " + title); }
+  std::optional<std::string> writeFile(const std::string& path, std::string_view bytes) override {
+    calls.push_back("write " + path);
+    writeBytes(path, bytes);
+    return writeFailure;
+  }
+  std::optional<std::string> open(const std::string& url) override {
+    calls.push_back("url " + url);
+    return std::nullopt;
+  }
+
+  std::vector<std::string> calls;
+  std::function<void(bool)> confirmAnswer;
+  PathAnswer pathAnswer;
+  std::optional<std::string> writeFailure;
 };
 
 }  // namespace skvo::test

@@ -1,7 +1,6 @@
 #include "core/window_state.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "test_support.h"
 
 namespace skvo::core {
 
@@ -187,13 +188,6 @@ TEST(WindowState, PositionIsRestoredOnlyOnAMonitorThatIsStillThere) {
 
 class WindowStateFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "skvo-window-state-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   static std::string slurp(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -206,7 +200,8 @@ class WindowStateFile : public ::testing::Test {
     return count;
   }
 
-  fs::path dir_;
+  test::TempDir tmp_{"skvo-window-state-"};
+  const fs::path& dir_ = tmp_.path();
 };
 
 TEST_F(WindowStateFile, MissingFileMeansNoSavedState) {
@@ -243,7 +238,7 @@ TEST_F(WindowStateFile, FailedWriteReportsAndLeavesNoTemporaryFile) {
 TEST_F(WindowStateFile, OversizedFileIsNotOurs) {
   const fs::path path = dir_ / "big.json";
   const std::string record = R"({"main": {"width": 800, "height": 600}})";
-  std::ofstream(path) << record << std::string(200 * 1024, ' ');
+  std::ofstream(path) << record << std::string(std::size_t{200} * 1024, ' ');
   EXPECT_TRUE(readWindowStateFile(path.string(), firstStart()).empty());
   std::ofstream(path) << record;
   EXPECT_EQ(readWindowStateFile(path.string(), firstStart()).at("main"), sized(800, 600));

@@ -16,10 +16,10 @@
 #include "core/window_state.h"
 #include "shell/gtk/app_actions.h"
 #include "shell/gtk/bridge.h"
+#include "shell/gtk/gtk_shell_operations.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/page_events.h"
 #include "shell/gtk/page_scheme.h"
-#include "shell/gtk/shell_operations.h"
 #include "shell/gtk/system_theme.h"
 #include "shell/gtk/web_downloads.h"
 #include "shell/gtk/window_state_keeper.h"
@@ -117,9 +117,6 @@ class GtkShell final : public WindowShell {
     g_signal_connect(application_.get(), "open", G_CALLBACK(onOpen), this);
     return g_application_run(G_APPLICATION(application_.get()), argc, argv);
   }
-
-  // Where page permissions plug in (see core::BridgeRouter::setPermissionCheck).
-  core::BridgeRouter& router() { return router_; }
 
  private:
   WebKitWebContext* webContext() {

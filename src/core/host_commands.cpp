@@ -1,10 +1,14 @@
-#include "core/command_dispatcher.h"
+#include "core/host_commands.h"
 
 #include <nlohmann/json.hpp>
 
+#include <string>
+#include <string_view>
+
 #include "core/asset_resolver.h"
-#include "core/bridge_contract.h"
 #include "core/external_link.h"
+#include "core/file_watcher.h"
+#include "core/outcome.h"
 #include "core/read_markdown.h"
 #include "core/wire_records.h"
 
@@ -12,16 +16,14 @@ namespace skvo::core {
 
 namespace {
 
-CommandAnswer success(std::string json) { return {true, true, std::move(json)}; }
-CommandAnswer failure(std::string text) { return {true, false, std::move(text)}; }
-CommandAnswer missing(std::string_view command, std::string_view key) {
-  return failure(argumentErrorText(command, key));
+CallResult missing(std::string_view command, std::string_view key) {
+  return CallResult::error(argumentErrorText(command, key));
 }
 
 template <typename T, typename ToJson>
-CommandAnswer answer(const Outcome<T>& outcome, ToJson toJsonText) {
-  if (!outcome.ok()) return failure(outcome.error());
-  return success(toJsonText(outcome.value()));
+CallResult answer(const Outcome<T>& outcome, ToJson toJsonText) {
+  if (!outcome.ok()) return CallResult::error(outcome.error());
+  return CallResult::value(toJsonText(outcome.value()));
 }
 
 std::string null(const Unit&) { return "null"; }
@@ -30,14 +32,14 @@ std::string null(const Unit&) { return "null"; }
 
 namespace commands {
 
-CommandAnswer readMarkdown(const nlohmann::json& args, const CommandContext& context) {
+CallResult readMarkdown(const nlohmann::json& args, const CommandContext& context) {
   const auto path = stringArgument(args, "path");
   if (!path) return missing(names::kReadMarkdown, "path");
   return answer(core::readMarkdown(*path, context.traceFilePath),
                 [](const MarkdownFile& file) { return toJson(file); });
 }
 
-CommandAnswer readAsset(const nlohmann::json& args, const CommandContext&) {
+CallResult readAsset(const nlohmann::json& args, const CommandContext&) {
   const auto mdPath = stringArgument(args, "mdPath");
   if (!mdPath) return missing(names::kReadAsset, "mdPath");
   const auto relPath = stringArgument(args, "relPath");
@@ -46,20 +48,20 @@ CommandAnswer readAsset(const nlohmann::json& args, const CommandContext&) {
                 [](const std::string& dataUrl) { return assetResultJson(dataUrl); });
 }
 
-CommandAnswer watchFile(const nlohmann::json& args, const CommandContext& context) {
+CallResult watchFile(const nlohmann::json& args, const CommandContext& context) {
   const auto path = stringArgument(args, "path");
   if (!path) return missing(names::kWatchFile, "path");
   return answer(core::watchFile(context.state.watchGen, context.events, *path), null);
 }
 
-CommandAnswer openExternal(const nlohmann::json& args, const CommandContext& context) {
+CallResult openExternal(const nlohmann::json& args, const CommandContext& context) {
   const auto url = stringArgument(args, "url");
   if (!url) return missing(names::kOpenExternal, "url");
   return answer(core::openExternal(*url, context.opener), null);
 }
 
-CommandAnswer takePendingOpen(const nlohmann::json&, const CommandContext& context) {
-  return success(pathListJson(context.state.pendingOpen.drain()));
+CallResult takePendingOpen(const nlohmann::json&, const CommandContext& context) {
+  return CallResult::value(pathListJson(context.state.pendingOpen.drain()));
 }
 
 }  // namespace commands

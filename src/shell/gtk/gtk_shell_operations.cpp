@@ -1,4 +1,4 @@
-#include "shell/gtk/shell_operations.h"
+#include "shell/gtk/gtk_shell_operations.h"
 
 #include <glib/gstdio.h>
 #include <sys/stat.h>

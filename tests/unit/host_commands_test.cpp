@@ -1,49 +1,65 @@
-#include "core/command_dispatcher.h"
-
-#include "core/bridge_contract.h"
+#include "core/host_commands.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "core/bridge_contract.h"
+#include "core/bridge_router.h"
 #include "test_support.h"
 
 namespace skvo::core {
 namespace {
 
-namespace fs = std::filesystem;
-
 using test::RecordingOpener;
 using test::RecordingSink;
 
-class DispatcherTest : public ::testing::Test {
+// The host commands, called through the router as the page calls them.
+class HostCommandsTest : public ::testing::Test {
  protected:
   // The state outlives the test on purpose, as the host's does: a watcher
   // thread started here keeps reading its generation until it notices that
   // it was retired.
-  DispatcherTest() : state(*new HostState({"a.md", "b.md"})), context{state, sink, opener} {}
-  ~DispatcherTest() override { state.watchGen.fetch_add(1); }
+  HostCommandsTest()
+      : state(*new HostState({"a.md", "b.md"})),
+        router(CommandContext{state, sink, opener, dir / "trace"}, shell) {}
+  ~HostCommandsTest() override { state.watchGen.fetch_add(1); }
 
-  CommandAnswer call(const std::string& name, const nlohmann::json& args) {
-    return dispatchCommand(name, args, context);
+  // The one reply to a call, unframed: a host command answers before route returns.
+  CallResult call(const std::string& name, const nlohmann::json& args) {
+    std::vector<std::string> replies;
+    router.route("main", name, args,
+                 [&replies](const std::string& framed) { replies.push_back(framed); });
+    EXPECT_EQ(replies.size(), 1U) << name;
+    if (replies.size() != 1) return CallResult::error("no single reply");
+    const std::string& framed = replies.front();
+    constexpr std::string_view kValue = R"({"ok":true,"value":)";
+    if (framed.starts_with(kValue) && framed.ends_with('}')) {
+      return CallResult::value(framed.substr(kValue.size(), framed.size() - kValue.size() - 1));
+    }
+    return CallResult::error(nlohmann::json::parse(framed).at("error").get<std::string>());
   }
 
+  test::TempDir dir;
   HostState& state;
   std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
   RecordingOpener opener;
-  CommandContext context;
+  test::RecordingShell shell;
+  BridgeRouter router;
 };
 
-TEST_F(DispatcherTest, NamesAreMatchedExactly) {
+TEST_F(HostCommandsTest, NamesAreMatchedExactly) {
   for (const char* name : {"Read_markdown", "read_markdown ", "READ_ASSET", "", "take_pending"}) {
-    EXPECT_FALSE(call(name, nlohmann::json::object()).handled) << name;
+    const auto answer = call(name, nlohmann::json::object());
+    EXPECT_FALSE(answer.ok) << name;
+    EXPECT_EQ(answer.text, unknownCommandErrorText(name));
   }
 }
 
-TEST_F(DispatcherTest, MissingOrNonStringArgumentsNameTheKeyAndCommand) {
+TEST_F(HostCommandsTest, MissingOrNonStringArgumentsNameTheKeyAndCommand) {
   struct Case {
     const char* command;
     nlohmann::json args;
@@ -60,7 +76,6 @@ TEST_F(DispatcherTest, MissingOrNonStringArgumentsNameTheKeyAndCommand) {
   };
   for (const auto& c : cases) {
     const auto answer = call(c.command, c.args);
-    EXPECT_TRUE(answer.handled);
     EXPECT_FALSE(answer.ok);
     EXPECT_EQ(answer.text, argumentErrorText(c.command, c.key));
     EXPECT_NE(answer.text.find(c.key), std::string::npos);
@@ -68,12 +83,10 @@ TEST_F(DispatcherTest, MissingOrNonStringArgumentsNameTheKeyAndCommand) {
   }
 }
 
-TEST_F(DispatcherTest, MarkdownFileKeepsItsKeyOrderAndNumbers) {
-  const fs::path dir = fs::temp_directory_path() / ("skvo-dispatch-" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  const fs::path file = dir / "note.md";
-  std::ofstream(file) << "# hi";
-  const auto answer = call("read_markdown", {{"path", file.string()}, {"extra", true}});
+TEST_F(HostCommandsTest, MarkdownFileKeepsItsKeyOrderAndNumbers) {
+  const std::string file = dir / "note.md";
+  test::writeBytes(file, "# hi");
+  const auto answer = call("read_markdown", {{"path", file}, {"extra", true}});
   ASSERT_TRUE(answer.ok) << answer.text;
   const auto parsed = nlohmann::ordered_json::parse(answer.text);
   std::vector<std::string> keys;
@@ -84,12 +97,10 @@ TEST_F(DispatcherTest, MarkdownFileKeepsItsKeyOrderAndNumbers) {
   EXPECT_TRUE(parsed["modified_at"].is_number_unsigned());
   EXPECT_EQ(parsed["content"], "# hi");
   EXPECT_EQ(answer.text.find(' '), answer.text.find("# hi") + 1) << "compact JSON expected";
-  fs::remove_all(dir);
 }
 
-TEST_F(DispatcherTest, ErrorsArePlainTexts) {
+TEST_F(HostCommandsTest, ErrorsArePlainTexts) {
   const auto answer = call("read_markdown", {{"path", "/no/such/file.md"}});
-  EXPECT_TRUE(answer.handled);
   EXPECT_FALSE(answer.ok);
   EXPECT_EQ(answer.text.rfind("无法读取文件: ", 0), 0u) << answer.text;
   const auto refused = call("open_external", {{"url", "ftp://x"}});
@@ -97,7 +108,7 @@ TEST_F(DispatcherTest, ErrorsArePlainTexts) {
   EXPECT_TRUE(opener.opened.empty());
 }
 
-TEST_F(DispatcherTest, NullAnswersAndPendingQueue) {
+TEST_F(HostCommandsTest, NullAnswersAndPendingQueue) {
   EXPECT_EQ(call("open_external", {{"url", "https://example.org"}}).text, "null");
   EXPECT_EQ(opener.opened, std::vector<std::string>{"https://example.org"});
   // watch_file puts a new watch in force (retiring any older one) and answers
