@@ -43,7 +43,7 @@ tidy_host() {
 }
 
 lint_outside_ui() {
-  local outside_ui=(e2e bench scripts packaging src/shell/gtk/bridge_shim.js eslint.config.js)
+  local outside_ui=(e2e bench testkit scripts packaging src/shell/gtk/bridge_shim.js eslint.config.js)
   ui/node_modules/.bin/eslint "${outside_ui[@]}" &&
     ui/node_modules/.bin/prettier --check "${outside_ui[@]}"
 }

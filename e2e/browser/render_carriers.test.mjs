@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import { dirname, join } from 'node:path';
 import { after, before, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { bundleForPage } from './bundleForPage.mjs';
-import { launchChromium } from './launchChromium.mjs';
+import { bundleForPage } from '../../testkit/browser/bundleForPage.mjs';
+import { launchChromium } from '../../testkit/browser/launchChromium.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 

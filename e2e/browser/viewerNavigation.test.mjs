@@ -1,7 +1,12 @@
 // Views, keys, scroll spy and link handling of the viewer page in Chromium.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { longDocument, openViewer, showMarkdown, textOf } from './viewerSupport.mjs';
+import {
+  longDocument,
+  openViewer,
+  showMarkdown,
+  textOf,
+} from '../../testkit/browser/viewerSupport.mjs';
 
 const state = (page) =>
   page.evaluate(() => ({

@@ -2,7 +2,7 @@
 // view's structure, and what happens to everything that needs the host.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { openViewer, showMarkdown, textOf } from './viewerSupport.mjs';
+import { openViewer, showMarkdown, textOf } from '../../testkit/browser/viewerSupport.mjs';
 
 test('home screen: structure, fixed texts and localised hints', async () => {
   const viewer = await openViewer({ storage: { 'skvo-lang': 'de' } });

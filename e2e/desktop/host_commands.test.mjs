@@ -4,7 +4,12 @@ import { mkdirSync, realpathSync, renameSync, rmSync, utimesSync, writeFileSync 
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { makeTempDir, startSecondInstance, startSkvo, waitFor } from './harness.mjs';
+import {
+  makeTempDir,
+  startSecondInstance,
+  startSkvo,
+  waitFor,
+} from '../../testkit/desktop/harness.mjs';
 
 // Collects host events in the page, as the viewer will.
 const recordEvents = (app) =>

@@ -23,7 +23,7 @@ import {
   waitFor,
   windowsTitled,
   xdotool,
-} from './harness.mjs';
+} from '../../testkit/desktop/harness.mjs';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 

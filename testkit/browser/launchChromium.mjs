@@ -1,7 +1,7 @@
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { requireFromUi } from './uiPackages.mjs';
+import { requireFromUi } from '../uiPackages.mjs';
 
 const { chromium } = requireFromUi('playwright-core');
 
