@@ -50,6 +50,11 @@ def request_path(sender, token):
     return f"{PORTAL_PATH}/request/{escaped}/{token}"
 
 
+def as_path(value):
+    """A path sent as bytes with a closing zero (the portal's "ay"), as text; None if absent."""
+    return None if value is None else bytes(value).rstrip(b"\0").decode("utf-8", "replace")
+
+
 def open_choice():
     try:
         with open(OPEN_CHOICE, encoding="utf-8") as choice:
@@ -63,12 +68,19 @@ def on_call(connection, sender, path, interface, method, parameters, invocation)
     if interface == "org.freedesktop.portal.ProxyResolver":
         invocation.return_value(GLib.Variant("(as)", (["direct://"],)))
         return
-    _, _, options = parameters.unpack()
+    _, title, options = parameters.unpack()
     handle = request_path(sender, options.get("handle_token", "t"))
     invocation.return_value(GLib.Variant("(o)", (handle,)))
     if LOG:
+        request = {
+            "method": method,
+            "title": title,
+            "current_name": options.get("current_name"),
+            "current_folder": as_path(options.get("current_folder")),
+            "filters": [[name, [pattern for _, pattern in rules]] for name, rules in options.get("filters", [])],
+        }
         with open(LOG, "a", encoding="utf-8") as log:
-            log.write(json.dumps({"method": method, "current_name": options.get("current_name")}) + "\n")
+            log.write(json.dumps(request) + "\n")
     chosen = None
     if method == "SaveFile" and FOLDER:
         chosen = GLib.build_filenamev([FOLDER, options.get("current_name", "export")])
