@@ -1,6 +1,3 @@
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import { requireFromUi } from '../uiPackages.mjs';
 
 const { chromium } = requireFromUi('playwright-core');
@@ -16,19 +13,50 @@ const ARGS = [
   '--disable-sync',
 ];
 
+// One Chromium process serves every page a test file opens, each in its own fresh context
+// (its own storage, cookies, permissions and routes), so a test pays for a context, not for
+// a browser start. The process ends once no context has used it for a moment, which lets the
+// test file's process exit.
+const IDLE_BEFORE_CLOSE_MS = 500;
+let shared = null;
+
+function useBrowser() {
+  if (!shared) {
+    shared = {
+      browser: chromium.launch({ executablePath: CHROMIUM, headless: true, args: ARGS }),
+      users: 0,
+      idle: undefined,
+    };
+  }
+  clearTimeout(shared.idle);
+  shared.users += 1;
+  return shared;
+}
+
+function releaseBrowser(entry) {
+  entry.users -= 1;
+  if (entry.users > 0) return;
+  entry.idle = setTimeout(() => {
+    if (shared === entry) shared = null;
+    void entry.browser.then((browser) => browser.close());
+  }, IDLE_BEFORE_CLOSE_MS);
+}
+
 /**
- * Starts the system Chromium with a fresh profile. Every request leaving the page is refused
- * (the tests need no network and must not reach one), except requests to `allowOrigin`, the
- * loopback server of the page under test, and files on disk when `allowFiles` is set. Refused
- * addresses are listed in `blocked`.
+ * Opens a page in a fresh context of the system Chromium. Every request leaving the page is
+ * refused (the tests need no network and must not reach one), except requests to
+ * `allowOrigin`, the loopback server of the page under test, and files on disk when
+ * `allowFiles` is set. Refused addresses are listed in `blocked`.
  */
 export async function launchChromium({ allowOrigin, allowFiles = false } = {}) {
-  const profile = await mkdtemp(join(tmpdir(), 'skvo-chromium-'));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: CHROMIUM,
-    headless: true,
-    args: ARGS,
-  });
+  const entry = useBrowser();
+  let context;
+  try {
+    context = await (await entry.browser).newContext();
+  } catch (error) {
+    releaseBrowser(entry);
+    throw error;
+  }
   const blocked = [];
   await context.route('**/*', (route) => {
     const url = route.request().url();
@@ -37,14 +65,17 @@ export async function launchChromium({ allowOrigin, allowFiles = false } = {}) {
     blocked.push(url);
     return route.abort();
   });
-  const page = context.pages()[0] ?? (await context.newPage());
+  const page = await context.newPage();
   return {
     page,
     context,
     blocked,
     async close() {
-      await context.close();
-      await rm(profile, { recursive: true, force: true });
+      try {
+        await context.close();
+      } finally {
+        releaseBrowser(entry);
+      }
     },
   };
 }
