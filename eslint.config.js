@@ -1,4 +1,4 @@
-// Lint for everything outside the page's own package: the end-to-end tests,
+// Lint for everything outside the page's own package: the end-to-end tests, their testkit,
 // the benchmarks and the host's injected page script. The tools are the
 // page's (ui/node_modules), so they are resolved from there; run it from the
 // repository root with ui/node_modules/.bin/eslint.
@@ -28,6 +28,7 @@ export default tseslint.config(
     files: [
       'e2e/**/*.{js,mjs,ts}',
       'bench/**/*.{js,mjs,ts}',
+      'testkit/**/*.{js,mjs,ts}',
       'scripts/**/*.mjs',
       'packaging/**/*.mjs',
       '*.js',

@@ -3,8 +3,8 @@
 // save dialog and the write). Meanwhile the renderer's memory is sampled: its resident and
 // proportional set from /proc, and the JavaScript heap as the page's engine reports it.
 import { statSync } from 'node:fs';
-import { openViewer, showMarkdown } from '../../e2e/browser/viewerSupport.mjs';
-import { printExportProfile } from './profile.mjs';
+import { openViewer, showMarkdown } from '../../testkit/browser/viewerSupport.mjs';
+import { printCpuProfile } from '../../testkit/browser/cpuProfile.mjs';
 import { CLICK, INSTALL_PROBE, phases, READ_PROBE } from './probe.mjs';
 import { commandLine, descendants, grownMost, memoryOf, sampleMemory } from './processMemory.mjs';
 
@@ -101,7 +101,7 @@ export async function benchChromium(cases, { profile = false } = {}) {
       }
       results.push({ label: item.label, runs });
       if (profile) {
-        await printExportProfile(viewer.page, item.label, () => exportOnce(viewer, session, item));
+        await printCpuProfile(viewer.page, item.label, () => exportOnce(viewer, session, item));
       }
     } finally {
       await viewer.close();

@@ -8,7 +8,7 @@ import { createHash } from 'node:crypto';
 import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { openViewer, showMarkdown } from '../../e2e/browser/viewerSupport.mjs';
+import { openViewer, showMarkdown } from '../../testkit/browser/viewerSupport.mjs';
 import { figureDocument, proseDocument } from './documents.mjs';
 
 const longTable = () =>

@@ -5,24 +5,16 @@
 // Meanwhile the web process's memory is sampled.
 import { existsSync, mkdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { makeTempDir, repoRoot, startSkvo, waitFor } from '../../e2e/desktop/harness.mjs';
+import { fileChooserPortal } from '../../testkit/desktop/fakePortals.mjs';
+import { makeTempDir, startSkvo, waitFor } from '../../testkit/desktop/harness.mjs';
 import { CLICK, INSTALL_PROBE, phases, READ_PROBE } from './probe.mjs';
 import { descendants, grownMost, memoryOf, sampleMemory } from './processMemory.mjs';
 
-const PORTAL = join(repoRoot, 'e2e/desktop/export_fake_file_chooser.py');
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 /** Environment whose save dialog answers every request with `folder`/{proposed name}. */
-function saveDialogAnswering(dir, folder) {
-  const data = join(dir, 'data');
-  const services = join(data, 'dbus-1', 'services');
-  mkdirSync(services, { recursive: true });
-  writeFileSync(
-    join(services, 'org.freedesktop.portal.Desktop.service'),
-    `[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=/usr/bin/python3 ${PORTAL} ${folder}\n`,
-  );
-  return { XDG_DATA_HOME: data, GTK_USE_PORTAL: '1' };
-}
+const saveDialogAnswering = (dir, folder) =>
+  fileChooserPortal(join(dir, 'data'), { saveFolder: folder });
 
 const webProcesses = () =>
   descendants()

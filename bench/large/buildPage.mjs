@@ -1,6 +1,6 @@
 // Builds the bench page with the viewer's own bundler, so that the rendering worker is
 // bundled and loaded exactly as in the viewer.
-import { requireFromUi } from '../../e2e/browser/uiPackages.mjs';
+import { requireFromUi } from '../../testkit/uiPackages.mjs';
 
 const here = new URL('.', import.meta.url).pathname;
 

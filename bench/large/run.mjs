@@ -6,10 +6,10 @@ import { spawn } from 'node:child_process';
 import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { servePage } from '../../e2e/browser/builtPage.mjs';
-import { launchChromium } from '../../e2e/browser/launchChromium.mjs';
+import { servePage } from '../../testkit/browser/builtPage.mjs';
+import { launchChromium } from '../../testkit/browser/launchChromium.mjs';
 import { buildBenchPage } from './buildPage.mjs';
-import { HOSTILE, REALISTIC } from './inputs.mjs';
+import { HOSTILE, REALISTIC } from '../../testkit/inputs/largeDocuments.mjs';
 
 const RUNS = Number(process.env.SKVO_BENCH_RUNS ?? 3);
 // SKVO_BENCH_ONLY=hostile measures the hostile inputs alone (a quick look after a change).
@@ -104,7 +104,7 @@ function printLeave(engine, s) {
 
 // The render bench's driver, with the view in a shown window: a view not shown gets no
 // animation frames, and frames are what this bench measures.
-const driver = new URL('../render/webkitDriver.py', import.meta.url).pathname;
+const driver = new URL('../../testkit/webkit/webkitDriver.py', import.meta.url).pathname;
 
 function runWebKit(uri, list) {
   return new Promise((resolve, reject) => {

@@ -8,7 +8,7 @@
 // Prints medians. Run under a display: xvfb-run -a -s "-screen 0 1280x800x24" node bench/open/run.mjs
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { makeTempDir, startSkvo, waitFor } from '../../e2e/desktop/harness.mjs';
+import { makeTempDir, startSkvo, waitFor } from '../../testkit/desktop/harness.mjs';
 import { generateCorpus } from '../../ui/src/testSupport/generateCorpus.mjs';
 
 const SIZES = [

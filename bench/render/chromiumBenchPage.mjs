@@ -1,7 +1,7 @@
 // Headless Chromium showing an empty page with the bench page's script loaded; both the
 // Chromium bench and the WebKitGTK bench's same-run comparison time through it.
-import { bundleForPage } from '../../e2e/browser/bundleForPage.mjs';
-import { launchChromium } from '../../e2e/browser/launchChromium.mjs';
+import { bundleForPage } from '../../testkit/browser/bundleForPage.mjs';
+import { launchChromium } from '../../testkit/browser/launchChromium.mjs';
 
 const here = new URL('.', import.meta.url).pathname;
 

@@ -3,7 +3,7 @@
 // patterns in the system's JavaScriptCore (the engine of the WebKitGTK web view) through
 // regexpJit.py; needs /usr/bin/python3 with python3-gi and gir1.2-javascriptcoregtk-4.1.
 import { spawn } from 'node:child_process';
-import { bundleForPage } from '../../e2e/browser/bundleForPage.mjs';
+import { bundleForPage } from '../../testkit/browser/bundleForPage.mjs';
 
 const here = new URL('.', import.meta.url).pathname;
 

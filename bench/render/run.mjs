@@ -3,7 +3,7 @@
 // its time on the 1 MB document, or --webkit to time it in WebKitGTK instead (webkit.mjs).
 import { openChromiumBenchPage } from './chromiumBenchPage.mjs';
 import { generateCorpus, withoutBlankLines } from '../../ui/src/testSupport/generateCorpus.mjs';
-import { printProfile } from './profile.mjs';
+import { printCpuProfile } from '../../testkit/browser/cpuProfile.mjs';
 
 if (process.argv.includes('--webkit')) {
   await import('./webkit.mjs');
@@ -39,7 +39,12 @@ try {
     for (const [name, value] of Object.entries(phases)) {
       console.log(`  ${name.padEnd(16)} ${value.toFixed(1).padStart(9)}`);
     }
-    await printProfile(page, generateCorpus(1024 * 1024));
+    await printCpuProfile(
+      page,
+      'three renders of 1 MB',
+      () => page.evaluate((t) => window.skvoBench(t, 3), text),
+      { samplingIntervalUs: 100, topFunctions: 25 },
+    );
   }
 } finally {
   await close();

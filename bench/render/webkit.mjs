@@ -2,8 +2,8 @@
 // runs, cold and warm, next to Chromium on the same text in the same run, and prints the
 // medians with the ratios the renderer is held to. Pass --before to also time the renderer
 // with marked's own lexing (what it did before the sticky rules; about a minute at 1 MB).
-import { bundleForPage } from '../../e2e/browser/bundleForPage.mjs';
-import { runInWebKit } from '../webkitBench.mjs';
+import { bundleForPage } from '../../testkit/browser/bundleForPage.mjs';
+import { runInWebKit } from '../../testkit/webkit/runInWebKit.mjs';
 import { openChromiumBenchPage } from './chromiumBenchPage.mjs';
 import { generateCorpus, withoutBlankLines } from '../../ui/src/testSupport/generateCorpus.mjs';
 

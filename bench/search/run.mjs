@@ -3,10 +3,10 @@
 // to its highlighted hits next to a full fill of the article (insert, enrich, highlight),
 // their ratio, and the median time of `matchingLines` over the source text.
 import { join } from 'node:path';
-import { bundleForPage } from '../../e2e/browser/bundleForPage.mjs';
-import { launchChromium } from '../../e2e/browser/launchChromium.mjs';
+import { bundleForPage } from '../../testkit/browser/bundleForPage.mjs';
+import { launchChromium } from '../../testkit/browser/launchChromium.mjs';
 import { generateCorpus } from '../../ui/src/testSupport/generateCorpus.mjs';
-import { runInWebKit } from '../webkitBench.mjs';
+import { runInWebKit } from '../../testkit/webkit/runInWebKit.mjs';
 
 const here = new URL('.', import.meta.url).pathname;
 const RUNS = Number(process.env.SKVO_BENCH_RUNS ?? 5);

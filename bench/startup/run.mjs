@@ -16,7 +16,7 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { makeTempDir, skvoBinary, startSkvo, waitFor } from '../../e2e/desktop/harness.mjs';
+import { makeTempDir, skvoBinary, startSkvo, waitFor } from '../../testkit/desktop/harness.mjs';
 import { generateCorpus } from '../../ui/src/testSupport/generateCorpus.mjs';
 
 const RUNS = Number(process.env.SKVO_BENCH_RUNS ?? 5);

@@ -6,7 +6,7 @@ import { after, before, describe, it } from 'node:test';
 import { seriousFindings } from './axeSupport.mjs';
 import { openLightbox } from './lightboxSupport.mjs';
 import { settle, showDocument } from './stylesSupport.mjs';
-import { openViewer, showMarkdown } from './viewerSupport.mjs';
+import { openViewer, showMarkdown } from '../../testkit/browser/viewerSupport.mjs';
 
 const fixture = await readFile(new URL('./fixtures/all-constructs.md', import.meta.url), 'utf8');
 const SQUARE =

@@ -2,6 +2,7 @@
 // copy buttons, scrolling to a hit, and remote images that stay off the network until allowed.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
+import { waitFor } from '../../testkit/waitFor.mjs';
 import { openArticlePage } from './articlePageServer.mjs';
 
 const DIAGRAMS = [
@@ -101,27 +102,34 @@ describe('goToMatch', () => {
     );
     await show(paragraphs.join('\n\n'), { query: 'needle' });
     assert.equal(await page.$$eval('mark.hit', (hits) => hits.length), 3);
-    const settle = () =>
-      page.evaluate(async () => {
-        let last = -1;
-        while (window.scrollY !== last) {
-          last = window.scrollY;
-          await new Promise((done) => setTimeout(done, 150));
-        }
-        return last;
-      });
+    // The page scrolls smoothly; each step is measured once its scroll has ended.
+    const goTo = (k) =>
+      page.evaluate(
+        (hit) =>
+          new Promise((done) => {
+            document.addEventListener('scrollend', () => done(true), { once: true });
+            window.skvoArticle.goToMatch(hit);
+          }),
+        k,
+      );
     for (const n of [1, 2, 0]) {
-      await page.evaluate((k) => window.skvoArticle.goToMatch(k), n);
-      await settle();
+      await goTo(n);
       const offset = await page.evaluate((k) => {
         const box = document.querySelectorAll('mark.hit')[k].getBoundingClientRect();
         return box.top + box.height / 2 - innerHeight / 2;
       }, n);
       assert.ok(Math.abs(offset) <= 2, `hit ${n} is ${offset}px from the middle`);
     }
-    const before = await settle();
+    // A hit that does not exist starts no scroll: nothing moves in the frames after the call.
+    const before = await page.evaluate(() => window.scrollY);
     await page.evaluate(() => window.skvoArticle.goToMatch(3));
-    assert.equal(await settle(), before);
+    const afterCall = await page.evaluate(
+      () =>
+        new Promise((done) =>
+          requestAnimationFrame(() => requestAnimationFrame(() => done(window.scrollY))),
+        ),
+    );
+    assert.equal(afterCall, before);
   });
 });
 
@@ -213,9 +221,7 @@ describe('diagrams with remote images off', () => {
       );
 
       await fill({ allowRemoteImages: true });
-      for (let tries = 0; !requests.includes(url) && tries < 100; tries++) {
-        await page.waitForTimeout(50);
-      }
+      await waitFor(() => requests.includes(url), { timeoutMs: 5000 }).catch(() => {});
       assert.ok(requests.includes(url), 'drawn with remote images on, the diagram fetches');
     });
   }

@@ -4,8 +4,8 @@ import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { openBuiltPage } from './builtPage.mjs';
-import { requireFromUi } from './uiPackages.mjs';
+import { openBuiltPage } from '../../testkit/browser/builtPage.mjs';
+import { requireFromUi } from '../../testkit/uiPackages.mjs';
 
 const { build } = requireFromUi('esbuild');
 

@@ -3,7 +3,7 @@
 // is fetched only when a document first holds a diagram.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { openViewer, showMarkdown } from './viewerSupport.mjs';
+import { openViewer, showMarkdown } from '../../testkit/browser/viewerSupport.mjs';
 
 const REMOTE = [
   '# Remote pictures',

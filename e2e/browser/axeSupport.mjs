@@ -1,6 +1,6 @@
 // axe-core in the page under test, and the findings it may leave standing.
 import { readFile } from 'node:fs/promises';
-import { requireFromUi } from './uiPackages.mjs';
+import { requireFromUi } from '../../testkit/uiPackages.mjs';
 
 // The page's policy refuses inline scripts, so a script tag cannot carry axe in; evaluated
 // through the browser's debugging channel it runs without loosening that policy.

@@ -6,8 +6,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe, it } from 'node:test';
-import { openBuiltPage } from './builtPage.mjs';
-import { requireFromUi } from './uiPackages.mjs';
+import { openBuiltPage } from '../../testkit/browser/builtPage.mjs';
+import { requireFromUi } from '../../testkit/uiPackages.mjs';
 
 const { build } = requireFromUi('esbuild');
 

@@ -7,8 +7,8 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, describe, it } from 'node:test';
 import { pageEndInk, readDocxFile } from './exportChecks.mjs';
-import { launchChromium } from './launchChromium.mjs';
-import { openViewer, showMarkdown } from './viewerSupport.mjs';
+import { launchChromium } from '../../testkit/browser/launchChromium.mjs';
+import { openViewer, showMarkdown } from '../../testkit/browser/viewerSupport.mjs';
 
 const fixture = (name) => readFile(new URL(`./fixtures/export/${name}`, import.meta.url), 'utf8');
 

@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { inspectPdf, readDocxFile, richDocument, RED_PIXEL_PNG } from './exportChecks.mjs';
-import { openViewer, showMarkdown, textOf } from './viewerSupport.mjs';
+import { openViewer, showMarkdown, textOf } from '../../testkit/browser/viewerSupport.mjs';
 
 let viewer;
 let downloads;

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { openLightbox } from './lightboxSupport.mjs';
-import { openViewer } from './viewerSupport.mjs';
+import { openViewer } from '../../testkit/browser/viewerSupport.mjs';
 
 const SQUARE =
   'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNk+A8AAQUBAScY42YAAAAASUVORK5CYII=';

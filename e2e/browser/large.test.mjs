@@ -3,8 +3,8 @@
 // parser end in the source view with an error instead of a frozen page.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { HOSTILE, REALISTIC } from '../../bench/large/inputs.mjs';
-import { openViewer, showMarkdown, textOf } from './viewerSupport.mjs';
+import { HOSTILE, REALISTIC } from '../../testkit/inputs/largeDocuments.mjs';
+import { openViewer, showMarkdown, textOf } from '../../testkit/browser/viewerSupport.mjs';
 
 // Watches the article from before the document is handed over: the time of every animation
 // frame and of every change to the article's top-level children.

@@ -6,8 +6,9 @@ import assert from 'node:assert/strict';
 import { dirname, join } from 'node:path';
 import { after, before, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { bundleForPage } from './bundleForPage.mjs';
-import { launchChromium } from './launchChromium.mjs';
+import { bundleForPage } from '../../testkit/browser/bundleForPage.mjs';
+import { launchChromium } from '../../testkit/browser/launchChromium.mjs';
+import { waitFor } from '../../testkit/waitFor.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -102,9 +103,10 @@ for (const [index, [name, markup]] of CARRIERS.entries()) {
       () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))),
     );
     // Waits only for the control, which must come; the rendered copy is checked after it.
-    for (let tries = 0; requested(control).length === 0 && tries < 100; tries++) {
-      await browser.page.waitForTimeout(50);
-    }
+    await waitFor(() => requested(control).length > 0, {
+      timeoutMs: 5000,
+      what: "the control's request",
+    }).catch(() => {});
     assert.notDeepEqual(requested(control), [], 'the unsanitised control made no request');
     assert.deepEqual(requested(rendered), []);
   });

@@ -3,8 +3,8 @@
 import { readFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { bundleForPage } from './bundleForPage.mjs';
-import { launchChromium } from './launchChromium.mjs';
+import { bundleForPage } from '../../testkit/browser/bundleForPage.mjs';
+import { launchChromium } from '../../testkit/browser/launchChromium.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const vectorsFile = join(here, '../../ui/testdata/xss/xss_vectors.json');

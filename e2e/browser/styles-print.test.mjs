@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
-import { openBuiltPage } from './builtPage.mjs';
+import { openBuiltPage } from '../../testkit/browser/builtPage.mjs';
 import { settle, showDocument } from './stylesSupport.mjs';
 
 const run = promisify(execFile);

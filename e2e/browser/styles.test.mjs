@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { after, before, describe, test } from 'node:test';
-import { openBuiltPage } from './builtPage.mjs';
+import { openBuiltPage } from '../../testkit/browser/builtPage.mjs';
 import { colourOf, settle, showDocument } from './stylesSupport.mjs';
 
 const fixture = await readFile(new URL('./fixtures/all-constructs.md', import.meta.url), 'utf8');

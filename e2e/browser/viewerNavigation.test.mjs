@@ -1,7 +1,13 @@
 // Views, keys, scroll spy and link handling of the viewer page in Chromium.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { longDocument, openViewer, showMarkdown, textOf } from './viewerSupport.mjs';
+import {
+  longDocument,
+  openViewer,
+  showMarkdown,
+  textOf,
+} from '../../testkit/browser/viewerSupport.mjs';
+import { settledValue, waitFor } from '../../testkit/waitFor.mjs';
 
 const state = (page) =>
   page.evaluate(() => ({
@@ -21,12 +27,18 @@ test('the S key cycles the views and the article comes back filled', async () =>
   const { page } = viewer;
   try {
     await showMarkdown(page, '# Title\n\nBody text.');
-    const seen = [];
-    for (let i = 0; i < 3; i += 1) {
-      await page.keyboard.press('s');
-      await page.waitForTimeout(50);
+    const views = async () => {
       const { body, article, source } = await state(page);
-      seen.push([body, article, source]);
+      return [body, article, source];
+    };
+    const seen = [];
+    for (const expected of [
+      ['body mode-source', null, true],
+      ['body mode-split', 'Title', true],
+      ['body mode-rendered', 'Title', false],
+    ]) {
+      await page.keyboard.press('s');
+      seen.push(await settledValue(views, expected));
     }
     assert.deepEqual(seen, [
       ['body mode-source', null, true],
@@ -167,8 +179,10 @@ test('scroll spy, reading progress and back to top on a long document', async ()
     await page.click('.to-top');
     await page.waitForFunction(() => document.querySelector('main.content').scrollTop === 0);
     await page.waitForFunction(() => document.querySelector('.to-top') === null);
-    // Back at the top the active entry keeps its last value; it is never cleared.
-    assert.deepEqual((await spy()).active, ['Long document']);
+    // Back at the top the active entry keeps its last value; it is never cleared. The scroll
+    // spy hears of the last scroll a frame or more after it.
+    const active = async () => (await spy()).active;
+    assert.deepEqual(await settledValue(active, ['Long document']), ['Long document']);
   } finally {
     await viewer.close();
   }
@@ -194,7 +208,7 @@ test('links: declined web links call nothing, accepted ones reach the host guard
     const url = declined.page.url();
     await declined.page.click('article a:text("site")');
     await declined.page.click('article a:text("mail")');
-    await declined.page.waitForTimeout(200);
+    await waitFor(() => declined.dialogs.length >= 2, { what: 'both confirmations' });
     assert.deepEqual(declined.dialogs, [
       {
         type: 'confirm',
@@ -215,8 +229,7 @@ test('links: declined web links call nothing, accepted ones reach the host guard
   try {
     await showMarkdown(accepted.page, LINKS);
     await accepted.page.click('article a:text("site")');
-    await accepted.page.waitForFunction(() => true);
-    await accepted.page.waitForTimeout(200);
+    await waitFor(() => accepted.dialogs.length >= 2, { what: "the host's refusal" });
     // Outside the shell the host call itself is refused, and the reader is told.
     assert.deepEqual(accepted.dialogs.map((d) => d.message).slice(1), ['Desktop only']);
     assert.deepEqual(accepted.blocked, []);
@@ -238,7 +251,7 @@ test('links: a fragment scrolls, a relative link explains itself, neither naviga
     });
     await page.locator('main.content').evaluate((el) => el.scrollTo(0, 0));
     await page.click('article a:text("other")');
-    await page.waitForTimeout(200);
+    await waitFor(() => dialogs.length > 0, { what: 'the explanation' });
     assert.deepEqual(dialogs, [
       { type: 'alert', message: '相对链接（文件夹模式为 P1 功能）：\nother.md' },
     ]);
@@ -305,9 +318,7 @@ test('links: image map areas, SVG links and download links follow the rules of a
     for (const [selector, dialog] of cases) {
       dialogs.length = 0;
       await page.click(`article ${selector}`);
-      for (let tries = 0; dialogs.length === 0 && tries < 100; tries++) {
-        await page.waitForTimeout(20);
-      }
+      await waitFor(() => dialogs.length > 0, { what: `the dialog of ${selector}` });
       assert.deepEqual(dialogs, [dialog], selector);
       assert.equal(page.url(), url, selector);
       assert.equal(await textOf(page, 'article.vq-content h1'), 'Other links', selector);

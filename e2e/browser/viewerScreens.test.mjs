@@ -2,7 +2,8 @@
 // view's structure, and what happens to everything that needs the host.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { openViewer, showMarkdown, textOf } from './viewerSupport.mjs';
+import { openViewer, showMarkdown, textOf } from '../../testkit/browser/viewerSupport.mjs';
+import { waitFor } from '../../testkit/waitFor.mjs';
 
 test('home screen: structure, fixed texts and localised hints', async () => {
   const viewer = await openViewer({ storage: { 'skvo-lang': 'de' } });
@@ -84,7 +85,7 @@ test('outside the shell: Open explains itself, the recent list stays, nothing is
 
     await page.click('.home-actions button.primary');
     await page.click('.recent-item button.link');
-    await page.waitForTimeout(200);
+    await waitFor(() => dialogs.length > 0, { what: 'the explanation' });
     assert.deepEqual(dialogs, [
       { type: 'alert', message: '网页预览模式请使用「Paste Markdown」；桌面版支持Open。' },
     ]);

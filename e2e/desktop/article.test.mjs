@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { deflateSync } from 'node:zlib';
 
-import { makeTempDir, startSkvo, waitFor } from './harness.mjs';
+import { makeTempDir, startSkvo, waitFor } from '../../testkit/desktop/harness.mjs';
 
 /** A small valid PNG of the given size, all one colour. */
 function png(width, height) {

@@ -3,7 +3,7 @@ import { existsSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { makeTempDir, startSkvo, waitFor } from './harness.mjs';
+import { makeTempDir, startSkvo, waitFor } from '../../testkit/desktop/harness.mjs';
 import { programWindow, xdotool } from './config_support.mjs';
 
 const refusal = (operation) => `operation "${operation}" is not permitted for window "main"`;

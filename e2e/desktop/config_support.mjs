@@ -5,7 +5,7 @@ import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { makeTempDir, waitFor } from './harness.mjs';
+import { makeTempDir, waitFor } from '../../testkit/desktop/harness.mjs';
 
 export const STATE_FILE = ['com.skvo.app', '.window-state.json'];
 

@@ -1,22 +1,15 @@
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { describe, test } from 'node:test';
 
-import { repoRoot, startSkvo, waitFor } from './harness.mjs';
+import { settingsPortal } from '../../testkit/desktop/fakePortals.mjs';
+import { startSkvo, waitFor } from '../../testkit/desktop/harness.mjs';
 import { userHome } from './config_support.mjs';
 
 // A settings portal on the test's own bus, started by D-Bus activation from
 // the data folder, answering the given colour scheme.
 function homeWithPortal(scheme) {
   const home = userHome();
-  const services = join(home.env.XDG_DATA_HOME, 'dbus-1', 'services');
-  mkdirSync(services, { recursive: true });
-  const portal = join(repoRoot, 'e2e/desktop/config_fake_portal.py');
-  writeFileSync(
-    join(services, 'org.freedesktop.portal.Desktop.service'),
-    `[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=/usr/bin/python3 ${portal} ${scheme}\n`,
-  );
+  settingsPortal(home.env.XDG_DATA_HOME, scheme);
   return home;
 }
 

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { startSkvo, waitFor } from './harness.mjs';
+import { startSkvo, waitFor } from '../../testkit/desktop/harness.mjs';
 import {
   fileExists,
   pressKeys,

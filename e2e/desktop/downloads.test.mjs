@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, describe, test } from 'node:test';
-import { makeTempDir, startSkvo, waitFor } from './harness.mjs';
+import { makeTempDir, startSkvo, waitFor } from '../../testkit/desktop/harness.mjs';
 
 /** A home whose XDG user-dirs file names `downloads`, or none when `downloads` is unset. */
 function homeWithDownloads(downloads) {

@@ -1,25 +1,16 @@
 // The exports in the real program: the page's buttons, the native save dialog (answered by a
 // stand-in file chooser portal on the test's own bus) and the shell's file writing.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { inspectPdf, pageEndInk, readDocxFile, richDocument } from '../browser/exportChecks.mjs';
-import { makeTempDir, repoRoot, startSkvo, waitFor } from './harness.mjs';
-
-const portal = join(repoRoot, 'e2e/desktop/export_fake_file_chooser.py');
+import { fileChooserPortal } from '../../testkit/desktop/fakePortals.mjs';
+import { makeTempDir, repoRoot, startSkvo, waitFor } from '../../testkit/desktop/harness.mjs';
 
 /** Environment for a program whose save dialog answers with `folder`/{proposed name}. */
-function saveDialogAnswering(folder, log) {
-  const data = makeTempDir('skvo-export-data-');
-  const services = join(data, 'dbus-1', 'services');
-  mkdirSync(services, { recursive: true });
-  writeFileSync(
-    join(services, 'org.freedesktop.portal.Desktop.service'),
-    `[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=/usr/bin/python3 ${portal} ${folder} ${log}\n`,
-  );
-  return { XDG_DATA_HOME: data, GTK_USE_PORTAL: '1' };
-}
+const saveDialogAnswering = (folder, log) =>
+  fileChooserPortal(makeTempDir('skvo-export-data-'), { saveFolder: folder, log });
 
 /** The page's `exported` text in the language it shows. */
 function exportedText(language) {

@@ -4,7 +4,12 @@ import { mkdirSync, realpathSync, renameSync, rmSync, utimesSync, writeFileSync 
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { makeTempDir, startSecondInstance, startSkvo, waitFor } from './harness.mjs';
+import {
+  makeTempDir,
+  startSecondInstance,
+  startSkvo,
+  waitFor,
+} from '../../testkit/desktop/harness.mjs';
 
 // Collects host events in the page, as the viewer will.
 const recordEvents = (app) =>
@@ -22,8 +27,15 @@ describe('host commands in the running program', () => {
   let dir;
   before(async () => {
     dir = realpathSync(makeTempDir());
+    writeFileSync(join(dir, 'first.md'), '# First\n');
     app = await startSkvo({ args: ['first.md'], cwd: dir });
     await recordEvents(app);
+    // The viewer takes the launch queue once, at start-up, and opens its first path. Once that
+    // document shows, the queue is the test's alone, so what it reads below is exact.
+    await waitFor(
+      () => app.execute(`return document.querySelector('article.vq-content h1')?.textContent;`),
+      { what: 'the launch path opened by the viewer' },
+    ).then((heading) => assert.equal(heading, 'First'));
   });
   after(() => app?.close());
 
@@ -39,14 +51,9 @@ describe('host commands in the running program', () => {
     });
     assert.deepEqual(await events(app), [['open-file', expected]]);
     assert.match(app.stderr, /\[SKVO\] Open: ".*b\.md" → ".*b\.md"/);
-    // Launch paths come first, then handed-over paths; the queue then is empty.
-    // The viewer's own start-up poll may already have taken the launch path.
-    const taken = (await app.invoke('take_pending_open', {})).value;
-    assert.deepEqual(
-      taken.filter((path) => path !== join(dir, 'first.md')),
-      [expected],
-    );
-    assert.equal(taken.at(-1), expected);
+    // The launch path went to the viewer's start-up take; the handed-over path is queued
+    // after it, and taking empties the queue.
+    assert.deepEqual((await app.invoke('take_pending_open', {})).value, [expected]);
     assert.deepEqual((await app.invoke('take_pending_open', {})).value, []);
   });
 

@@ -1,6 +1,7 @@
-// The window-shell operations in the real program: native title, native
-// open and save dialogs driven by the keyboard as a user would, the write
-// scope of the save dialog, and file drops from another X client.
+// The window-shell operations in the real program: native title, the native
+// open and save dialogs (answered by a stand-in file chooser portal on the
+// test's own bus), the write scope of the save dialog, and file drops from
+// another X client.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import {
@@ -15,40 +16,40 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
+import { fileChooserPortal } from '../../testkit/desktop/fakePortals.mjs';
 import {
   makeTempDir,
   nativeTitles,
   repoRoot,
   startSkvo,
   waitFor,
-  windowsTitled,
   xdotool,
-} from './harness.mjs';
+} from '../../testkit/desktop/harness.mjs';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-
-// Answers a native dialog titled `title` with the keys given, once it is up.
-async function answerDialog(title, keys) {
-  const [id] = await waitFor(() => windowsTitled(title).length && windowsTitled(title), {
-    what: `the ${title} dialog`,
-  });
-  await sleep(500);
-  xdotool('windowfocus', id);
-  await sleep(300);
-  for (const step of keys) {
-    if (step.type !== undefined) xdotool('type', '--delay', '20', step.type);
-    else xdotool('key', step.key);
-    await sleep(300);
-  }
-  await waitFor(() => windowsTitled(title).length === 0, { what: `the ${title} dialog to close` });
-}
 
 describe('window shell operations', () => {
   let app;
   let dir;
+  // The open dialog answers the path written here when it is asked; empty: cancelled.
+  let openChoice;
+  let log;
+  // What the program asked the file chooser, one request a line.
+  const requests = () =>
+    existsSync(log)
+      ? readFileSync(log, 'utf8')
+          .split('\n')
+          .filter(Boolean)
+          .map((line) => JSON.parse(line))
+      : [];
   before(async () => {
     dir = realpathSync(makeTempDir());
-    app = await startSkvo();
+    const portal = makeTempDir('skvo-portal-');
+    openChoice = join(portal, 'open-choice');
+    log = join(portal, 'requests.jsonl');
+    app = await startSkvo({
+      env: fileChooserPortal(join(portal, 'data'), { saveFolder: dir, log, openChoice }),
+    });
   });
   after(() => app?.close());
 
@@ -61,7 +62,6 @@ describe('window shell operations', () => {
       async () => {
         const answer = await app.invoke('window_set_title', { title });
         assert.deepEqual(answer, { ok: true, value: null });
-        await sleep(200);
         return nativeTitles().includes(title);
       },
       { what: 'the native title' },
@@ -75,13 +75,21 @@ describe('window shell operations', () => {
     const doc = join(dir, 'chosen doc.md');
     writeFileSync(doc, '# chosen');
     const filters = [{ name: 'Markdown', extensions: ['md', 'markdown', 'mdown', 'mkd', 'txt'] }];
-    const chosen = app.invoke('dialog_open', { filters });
-    await answerDialog('Open', [{ key: 'ctrl+l' }, { type: doc }, { key: 'Return' }]);
-    assert.deepEqual(await chosen, { ok: true, value: doc });
+    writeFileSync(openChoice, doc);
+    assert.deepEqual(await app.invoke('dialog_open', { filters }), { ok: true, value: doc });
 
-    const cancelled = app.invoke('dialog_open', { filters });
-    await answerDialog('Open', [{ key: 'Escape' }]);
-    assert.deepEqual(await cancelled, { ok: true, value: null });
+    writeFileSync(openChoice, '');
+    assert.deepEqual(await app.invoke('dialog_open', { filters }), { ok: true, value: null });
+    // Both were the program's open dialog, offering the page's filter.
+    const asked = requests().map(({ method, title, filters: offered }) => [
+      method,
+      title,
+      offered.map(([name, patterns]) => [name, patterns.length]),
+    ]);
+    assert.deepEqual(asked, [
+      ['OpenFile', 'Open', [['Markdown', 5]]],
+      ['OpenFile', 'Open', [['Markdown', 5]]],
+    ]);
   });
 
   test('only a file chosen in the save dialog may be written, with exactly the bytes', async () => {
@@ -91,11 +99,15 @@ describe('window shell operations', () => {
     assert.equal(early.ok, false);
     assert.match(early.error, /^fs_write_text_file: writing to .*export\.html is not allowed/);
 
-    const saved = app.invoke('dialog_save', { defaultPath: target });
-    await answerDialog('Save', [{ key: 'Return' }]);
-    const answer = await saved;
+    // The dialog proposes the name in its folder; the stand-in accepts the proposal.
+    const answer = await app.invoke('dialog_save', { defaultPath: target });
     assert.equal(answer.ok, true);
     assert.equal(answer.value.path, target);
+    const { method, title, current_name, current_folder } = requests().at(-1);
+    assert.deepEqual(
+      [method, title, current_name, current_folder],
+      ['SaveFile', 'Save', 'export.html', dir],
+    );
     const { token } = answer.value;
 
     // A private file saved over stays private, through both kinds of write.

@@ -9,7 +9,7 @@ import { realpathSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { makeTempDir, startSkvo, waitFor, xdotool } from './harness.mjs';
+import { makeTempDir, startSkvo, waitFor, xdotool } from '../../testkit/desktop/harness.mjs';
 
 const capture = new URL('./capture_window.py', import.meta.url).pathname;
 

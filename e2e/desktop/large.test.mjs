@@ -4,8 +4,13 @@ import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { REALISTIC } from '../../bench/large/inputs.mjs';
-import { makeTempDir, startSecondInstance, startSkvo, waitFor } from './harness.mjs';
+import { REALISTIC } from '../../testkit/inputs/largeDocuments.mjs';
+import {
+  makeTempDir,
+  startSecondInstance,
+  startSkvo,
+  waitFor,
+} from '../../testkit/desktop/harness.mjs';
 
 const text = REALISTIC['1mb.md']();
 let app;

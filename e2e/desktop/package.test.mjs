@@ -9,7 +9,7 @@ import { readdirSync, realpathSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { makeTempDir, skvoBinary, startSkvo, waitFor } from './harness.mjs';
+import { makeTempDir, skvoBinary, startSkvo, waitFor } from '../../testkit/desktop/harness.mjs';
 
 const buildDir = dirname(realpathSync(skvoBinary));
 

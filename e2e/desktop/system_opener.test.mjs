@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { fakeOpener, startSkvo, waitFor } from './harness.mjs';
+import { fakeOpener, startSkvo, waitFor } from '../../testkit/desktop/harness.mjs';
 
 describe('links handed to the system', () => {
   let app;

@@ -5,7 +5,13 @@ import { realpathSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { makeTempDir, startSecondInstance, startSkvo, waitFor, windowsTitled } from './harness.mjs';
+import {
+  makeTempDir,
+  startSecondInstance,
+  startSkvo,
+  waitFor,
+  windowsTitled,
+} from '../../testkit/desktop/harness.mjs';
 
 // A 1×1 PNG, so the document has a real local image for the host to resolve.
 const PIXEL = Buffer.from(

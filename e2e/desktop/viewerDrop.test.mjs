@@ -7,7 +7,13 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-import { makeTempDir, repoRoot, startSkvo, waitFor, xdotool } from './harness.mjs';
+import {
+  makeTempDir,
+  repoRoot,
+  startSkvo,
+  waitFor,
+  xdotool,
+} from '../../testkit/desktop/harness.mjs';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 

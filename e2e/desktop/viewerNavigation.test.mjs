@@ -5,7 +5,12 @@ import { realpathSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { makeTempDir, startSecondInstance, startSkvo, waitFor } from './harness.mjs';
+import {
+  makeTempDir,
+  startSecondInstance,
+  startSkvo,
+  waitFor,
+} from '../../testkit/desktop/harness.mjs';
 
 const PIXEL = Buffer.from(
   'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=',

@@ -1,5 +1,5 @@
 import { fileURLToPath } from 'node:url';
-import { requireFromUi } from './uiPackages.mjs';
+import { requireFromUi } from '../uiPackages.mjs';
 
 const { build } = requireFromUi('esbuild');
 

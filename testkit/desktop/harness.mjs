@@ -14,12 +14,13 @@ import net from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { waitFor } from '../waitFor.mjs';
+
+export { waitFor };
 
 export const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 // SKVO_BINARY lets a private build folder be tested without touching build/.
 export const skvoBinary = process.env.SKVO_BINARY ?? join(repoRoot, 'build/skvo');
-
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 async function freePort() {
   return new Promise((done, fail) => {
@@ -30,20 +31,6 @@ async function freePort() {
       server.close(() => done(port));
     });
   });
-}
-
-export async function waitFor(
-  probe,
-  { timeoutMs = 20000, intervalMs = 100, what = 'condition' } = {},
-) {
-  const deadline = Date.now() + timeoutMs;
-  let last;
-  while (Date.now() < deadline) {
-    last = await probe();
-    if (last) return last;
-    await sleep(intervalMs);
-  }
-  throw new Error(`timed out waiting for ${what}`);
 }
 
 export function makeTempDir(prefix = 'skvo-e2e-') {

@@ -1,12 +1,12 @@
 // Runs a bundled bench page in a WebKitGTK web view, the engine of the desktop program:
 // the page and its corpus go into a temporary folder of files, which the driver loads under
-// xvfb-run and hands the jobs (see bench/render/webkitDriver.py).
+// xvfb-run and hands the jobs (see webkitDriver.py).
 import { spawn } from 'node:child_process';
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-const driver = new URL('./render/webkitDriver.py', import.meta.url).pathname;
+const driver = new URL('./webkitDriver.py', import.meta.url).pathname;
 
 function runDriver(pageUri, jobs, shown) {
   const args = ['-a', '/usr/bin/python3', driver, pageUri, ...(shown ? ['--shown'] : [])];

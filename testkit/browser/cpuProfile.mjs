@@ -1,16 +1,22 @@
-// A CPU profile of one export in Chromium, summed by script file and by function, so the
-// costs of the capture library, the PDF and Word writers and the viewer's own code show
-// apart. Names are those of the built (minified) page; files tell the libraries apart.
-const TOP_FUNCTIONS = 15;
-
+// A CPU profile of one piece of work in Chromium (through the DevTools protocol), summed by
+// script file and by function, so the costs of libraries and of the viewer's own code show
+// apart. Names are those of the bundled page; files tell the libraries apart.
 const pad = (ms, total) =>
   `${ms.toFixed(0).padStart(7)} ms ${((100 * ms) / total).toFixed(1).padStart(5)}%`;
 
-/** Profiles `run()` in `page` and prints where the renderer's main thread spent its time. */
-export async function printExportProfile(page, label, run) {
+/**
+ * Profiles `run()` in `page` and prints where the page's main thread spent its time: the
+ * busiest script files, then the functions with the most self time.
+ */
+export async function printCpuProfile(
+  page,
+  label,
+  run,
+  { samplingIntervalUs = 200, topFunctions = 15 } = {},
+) {
   const session = await page.context().newCDPSession(page);
   await session.send('Profiler.enable');
-  await session.send('Profiler.setSamplingInterval', { interval: 200 });
+  await session.send('Profiler.setSamplingInterval', { interval: samplingIntervalUs });
   await session.send('Profiler.start');
   await run();
   const { profile } = await session.send('Profiler.stop');
@@ -39,7 +45,7 @@ export async function printExportProfile(page, label, run) {
   }
   console.log('  functions with the most self time:');
   const functions = [...byFunction].filter(([key]) => !key.startsWith('(idle)'));
-  for (const [key, ms] of functions.sort((a, b) => b[1] - a[1]).slice(0, TOP_FUNCTIONS)) {
+  for (const [key, ms] of functions.sort((a, b) => b[1] - a[1]).slice(0, topFunctions)) {
     console.log(`  ${pad(ms, total)}  ${key}`);
   }
 }

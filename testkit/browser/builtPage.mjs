@@ -5,7 +5,7 @@ import { readFile, stat } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve } from 'node:path';
 import { launchChromium } from './launchChromium.mjs';
-import { repoRoot } from './uiPackages.mjs';
+import { repoRoot } from '../uiPackages.mjs';
 
 /** The built page: SKVO_DIST, else the page of the default build folder. */
 export const distDir = resolve(process.env.SKVO_DIST ?? join(repoRoot, 'build/ui-dist'));
