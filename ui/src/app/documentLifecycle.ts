@@ -134,9 +134,11 @@ export function lifecycleReducer(state: Lifecycle, action: LifecycleAction): Lif
         openFailure: null,
       };
     case 'watched':
-      return action.generation === state.generation
-        ? { ...state, statusText: action.status }
-        : state;
+      // The host may answer the watch after the render is done; the render's status is the
+      // later news then, and stays.
+      if (action.generation !== state.generation) return state;
+      if (state.shown?.generation === action.generation && !state.shown.unrendered) return state;
+      return { ...state, statusText: action.status };
     case 'openFailed':
       if (action.generation !== undefined && action.generation !== state.generation) return state;
       return { ...state, statusText: action.status, openFailure: action.status };
