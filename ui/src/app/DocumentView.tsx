@@ -66,15 +66,27 @@ export interface ViewerActions {
   close: () => void;
 }
 
-interface DocumentViewProps {
+export interface DocumentViewProps {
   document: DocumentSlice;
   settings: SettingsSlice;
   search: SearchSlice;
   actions: ViewerActions;
+  /**
+   * Set once the reader closed the document: the view stays, hidden under the screen that
+   * follows, until its article is empty, and then calls this.
+   */
+  onLeft?: () => void;
 }
 
 /** The open document's screen. */
-export function DocumentView({ document: doc, settings, search, actions }: DocumentViewProps) {
+export function DocumentView({
+  document: doc,
+  settings,
+  search,
+  actions,
+  onLeft,
+}: DocumentViewProps) {
+  const leaving = onLeft !== undefined;
   const { openFile, shown, viewMode } = doc;
   const { language } = settings;
   const renderResult = shown?.result ?? null;
@@ -93,8 +105,8 @@ export function DocumentView({ document: doc, settings, search, actions }: Docum
   }));
 
   return (
-    <div className="app">
-      <SkipLink language={language} target={contentRef} />
+    <div className={leaving ? 'app leaving' : 'app'} aria-hidden={leaving || undefined}>
+      {!leaving && <SkipLink language={language} target={contentRef} />}
       <TopBar
         language={language}
         openFile={openFile}
@@ -148,13 +160,14 @@ export function DocumentView({ document: doc, settings, search, actions }: Docum
               fontScale={settings.fontScale}
               openLightbox={actions.setLightboxSrc}
               onFilled={actions.onArticleFilled}
+              onLeft={onLeft}
             />
           )}
           {viewMode !== 'rendered' && <SourceView text={doc.sourceText} language={language} />}
         </main>
       </div>
-      {doc.readingProgress > BACK_TO_TOP_FROM && <BackToTop />}
-      {doc.lightboxSrc !== null && (
+      {!leaving && doc.readingProgress > BACK_TO_TOP_FROM && <BackToTop />}
+      {!leaving && doc.lightboxSrc !== null && (
         <Lightbox
           src={doc.lightboxSrc}
           language={language}

@@ -242,6 +242,11 @@ function prepared(text: string): PreparedText {
   return lastText;
 }
 
+/** Lets go of the prepared text of a document the reader closed. */
+export function forgetPreparedText(): void {
+  lastText = undefined;
+}
+
 /** The index of the last of `starts` at or before `at`, looking no lower than `from`. */
 function lineIndexAt(starts: number[], at: number, from: number): number {
   let low = from;
