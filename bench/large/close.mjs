@@ -4,7 +4,7 @@
 // closed view was gone, and the web process's resident memory at the home screen, with the
 // document open and after Close, each read after ten seconds of frames.
 // Run under a display: xvfb-run -a -s "-screen 0 1280x800x24" node bench/large/close.mjs
-import { writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import {
@@ -13,32 +13,58 @@ import {
   startSkvo,
   waitFor,
 } from '../../e2e/desktop/harness.mjs';
-import { descendants, memoryOf } from '../export/processMemory.mjs';
+import { descendants } from '../export/processMemory.mjs';
 import { REALISTIC } from './inputs.mjs';
 
 const RUNS = Number(process.env.SKVO_BENCH_RUNS ?? 1);
 const SETTLE_MS = 10_000;
 
-// Records every gap between two animation frames over `threshold` ms, with its end time
-// from the start, until `window.__benchBeat.stop()`.
+// Records every gap between two animation frames over `threshold` ms, with its start from
+// the start of the recording, until \`window.__benchBeat.running = false\`. It also takes
+// where long gaps go: the engine's own step after a frame (style, layout, paint: from the
+// end of the frame's callbacks to the next task), and the worker's messages handled on the
+// page's thread (a worker made after this runs is watched).
 const HEARTBEAT = `
   const threshold = arguments[0];
   const start = performance.now();
-  const beat = { start, gaps: [], longest: 0, running: true };
+  const beat = { start, gaps: [], steps: [], messages: [], longest: 0, running: true };
   let last = start;
   const frame = (now) => {
     const gap = now - last;
     if (gap > beat.longest) beat.longest = gap;
     if (gap > threshold) beat.gaps.push([Math.round(now - gap - start), Math.round(gap)]);
     last = now;
+    const end = performance.now();
+    setTimeout(() => {
+      const step = performance.now() - end;
+      if (step > threshold) beat.steps.push([Math.round(end - start), Math.round(step)]);
+    }, 0);
     if (beat.running) requestAnimationFrame(frame);
   };
   requestAnimationFrame(frame);
-  window.__benchBeat = beat;`;
+  window.__benchBeat = beat;
+  if (!window.__benchWorker) {
+    const Original = window.Worker;
+    window.__benchWorker = class extends Original {
+      set onmessage(handler) {
+        super.onmessage = handler && ((event) => {
+          const began = performance.now();
+          handler(event);
+          const took = performance.now() - began;
+          const b = window.__benchBeat;
+          if (took > threshold) b.messages.push([Math.round(began - b.start), Math.round(took)]);
+        });
+      }
+      get onmessage() {
+        return super.onmessage;
+      }
+    };
+    window.Worker = window.__benchWorker;
+  }`;
 
 const beat = (app) =>
   app.execute(`const b = window.__benchBeat; b.running = false;
-    return { longest: Math.round(b.longest), gaps: b.gaps };`);
+    return { longest: Math.round(b.longest), gaps: b.gaps, steps: b.steps, messages: b.messages };`);
 
 // Started before the document is handed over by a second start of the program; the times
 // count from here, so they include that start.
@@ -79,11 +105,27 @@ const answer = (app, name) =>
 
 const settle = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+const statusKib = (pid, field) => {
+  const match = new RegExp(`^${field}:\\s+(\\d+) kB`, 'm').exec(readOr(`/proc/${pid}/status`));
+  return match ? Number(match[1]) : 0;
+};
+
+function readOr(path) {
+  try {
+    return readFileSync(path, 'utf8');
+  } catch {
+    return '';
+  }
+}
+
+/** The web process's resident memory, and the parts of it that are its own and mapped files. */
 function webProcessMib(app) {
   const pids = descendants(app.processGroup)
     .filter((entry) => entry.comm.startsWith('WebKitWebProces'))
     .map((entry) => entry.pid);
-  return Math.round(pids.reduce((sum, pid) => sum + (memoryOf(pid).rss ?? 0), 0));
+  const sum = (field) =>
+    Math.round(pids.reduce((total, pid) => total + statusKib(pid, field), 0) / 1024);
+  return `${sum('VmRSS')} MiB (anonymous ${sum('RssAnon')}, files ${sum('RssFile')})`;
 }
 
 const load = () =>
@@ -99,7 +141,7 @@ try {
   await app.execute(`window.__skvoRenderBudgetMs = 600000;`);
   console.log(`load average at the start: ${load()}`);
   await settle(SETTLE_MS);
-  console.log(`home screen: web process ${webProcessMib(app)} MiB`);
+  console.log(`home screen: web process ${webProcessMib(app)}`);
   for (let run = 1; run <= RUNS; run += 1) {
     await app.execute(HEARTBEAT, 250);
     await app.execute(OPEN);
@@ -115,16 +157,22 @@ try {
     await settle(SETTLE_MS);
     const closeBeat = await beat(app);
     const closedMib = webProcessMib(app);
+    await settle(3 * SETTLE_MS);
+    const laterMib = webProcessMib(app);
     console.log(
       `run ${run} (load ${load()}): open: shown ${opened.shown.toFixed(0)} ms, enriched ` +
         `${opened.enriched.toFixed(0)} ms ("${opened.status}"), longest frame gap ` +
-        `${openBeat.longest} ms; gaps over 250 ms [start, length] ${JSON.stringify(openBeat.gaps)}`,
+        `${openBeat.longest} ms; gaps over 250 ms [start, length] ${JSON.stringify(openBeat.gaps)}; ` +
+        `engine steps after a frame ${JSON.stringify(openBeat.steps)}; worker messages ` +
+        JSON.stringify(openBeat.messages),
     );
     console.log(
       `  Close: home screen ${closed.home?.toFixed(0)} ms, view gone ${closed.gone.toFixed(0)} ms, ` +
         `longest frame gap ${closeBeat.longest} ms; gaps over 100 ms ${JSON.stringify(closeBeat.gaps)}`,
     );
-    console.log(`  web process: 1 MB open ${openMib} MiB, after Close ${closedMib} MiB`);
+    console.log(
+      `  web process: 1 MB open ${openMib}; after Close ${closedMib}, 30 s later ${laterMib}`,
+    );
   }
 } finally {
   await app.close();
