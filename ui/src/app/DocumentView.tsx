@@ -1,4 +1,4 @@
-import { useRef } from 'react';
+import { useLayoutEffect, useRef } from 'react';
 import type { MarkdownFile } from '../host';
 import type { Language } from '../i18n';
 import { Article } from './Article';
@@ -93,6 +93,14 @@ export function DocumentView({
   const diagnostics = renderResult?.diagnostics ?? [];
   const articleRef = useRef<HTMLElement>(null);
   const contentRef = useRef<HTMLElement>(null);
+  const viewRef = useRef<HTMLDivElement>(null);
+  // The focus leaves the closed view with the reader; keys then go to the screen over it.
+  useLayoutEffect(() => {
+    const focused = document.activeElement;
+    if (leaving && focused instanceof HTMLElement && viewRef.current?.contains(focused)) {
+      focused.blur();
+    }
+  }, [leaving]);
   useFocusOnArrival(contentRef);
   const sidebar = useNarrowSidebar();
   const exports = useExports(() => ({
@@ -105,7 +113,11 @@ export function DocumentView({
   }));
 
   return (
-    <div className={leaving ? 'app leaving' : 'app'} aria-hidden={leaving || undefined}>
+    <div
+      className={leaving ? 'app leaving' : 'app'}
+      ref={viewRef}
+      aria-hidden={leaving || undefined}
+    >
       {!leaving && <SkipLink language={language} target={contentRef} />}
       <TopBar
         language={language}
