@@ -168,7 +168,8 @@ try {
     );
     console.log(
       `  Close: home screen ${closed.home?.toFixed(0)} ms, view gone ${closed.gone.toFixed(0)} ms, ` +
-        `longest frame gap ${closeBeat.longest} ms; gaps over 100 ms ${JSON.stringify(closeBeat.gaps)}`,
+        `longest frame gap ${closeBeat.longest} ms; gaps over 100 ms ${JSON.stringify(closeBeat.gaps)}; ` +
+        `engine steps after a frame ${JSON.stringify(closeBeat.steps)}`,
     );
     console.log(
       `  web process: 1 MB open ${openMib}; after Close ${closedMib}, 30 s later ${laterMib}`,
