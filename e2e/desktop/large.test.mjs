@@ -78,3 +78,30 @@ test('reloading a 1 MB document keeps the heading the reader was at', async () =
   );
   assert.ok(Math.abs(top.now - placed) <= 2, JSON.stringify({ placed, top }));
 });
+
+test('Close takes the 1 MB article out and shows the home screen', async () => {
+  await waitFor(
+    () =>
+      app.execute(
+        `return document.querySelector('article.vq-content')?.getAttribute('aria-busy') === 'false';`,
+      ),
+    { what: 'the article complete', timeoutMs: 300_000, intervalMs: 500 },
+  );
+  await app.execute(`window.__closedArticle = document.querySelector('article.vq-content');`);
+  // The reader's W key closes the document.
+  await app.keys({ type: 'keyDown', value: 'w' }, { type: 'keyUp', value: 'w' });
+  await waitFor(() => app.execute(`return document.querySelector('.home') !== null;`), {
+    what: 'the home screen',
+  });
+  await waitFor(() => app.execute(`return document.querySelector('.app') === null;`), {
+    what: 'the closed view gone',
+    timeoutMs: 120_000,
+    intervalMs: 200,
+  });
+  const left = await app.execute(`
+    const article = window.__closedArticle;
+    window.__closedArticle = undefined;
+    return { nodes: article.childNodes.length, inPage: document.contains(article),
+      elsewhere: document.querySelectorAll('#vq-content, .vq-content').length };`);
+  assert.deepEqual(left, { nodes: 0, inPage: false, elsewhere: 0 });
+});

@@ -5,7 +5,7 @@ import type { ProgressiveRender } from '../render/offThread';
 import { matchingLines, searchableText } from '../article/search';
 import type { RenderResult } from '../render/types';
 import { countWords } from './countWords';
-import { DocumentView } from './DocumentView';
+import { DocumentView, type DocumentViewProps } from './DocumentView';
 import { documentPathOf, shownViewMode } from './documentLifecycle';
 import { FONT_SCALE_RESET, fontScaleDown, fontScaleUp } from './fontScale';
 import { HomeScreen } from './HomeScreen';
@@ -70,6 +70,10 @@ export function App() {
   });
   // Only to stop a render nobody will see; its answer would be dropped anyway.
   const activeRender = useRef<ProgressiveRender | null>(null);
+  // The document view as last shown, and, after Close, that view kept while its article goes.
+  const documentView = useRef<DocumentViewProps | null>(null);
+  const [leaving, setLeaving] = useState<DocumentViewProps | null>(null);
+  const endLeave = useCallback(() => setLeaving(null), []);
 
   /** Renders the content of `generation`; the answer counts only while it is still current. */
   const renderText = useCallback(
@@ -113,6 +117,7 @@ export function App() {
         const recent = withRecent(recentRef.current, path);
         recentRef.current = recent;
         dispatch({ type: 'opened', file });
+        setLeaving(null);
         generation = current().generation;
         setRecentFiles(recent);
         writeStored(RECENT_KEY, JSON.stringify(recent));
@@ -137,12 +142,21 @@ export function App() {
   const close = useCallback(() => {
     activeRender.current?.cancel();
     activeRender.current = null;
+    const article = document.getElementById('vq-content');
+    setLeaving(article?.hasChildNodes() ? documentView.current : null);
     dispatch({ type: 'closed' });
+    // Nothing of the closed document stays held in the worker's heap; the search's prepared
+    // text goes with the open file.
+    loadRendering().then(
+      ({ releaseIdleWorker }) => releaseIdleWorker(),
+      () => {},
+    );
   }, [dispatch]);
 
   const showPasted = useCallback(
     (text: string) => {
       dispatch({ type: 'pasteRendering', text });
+      setLeaving(null);
       const now = current();
       void renderText(text, now.generation, documentPathOf(now));
     },
@@ -253,38 +267,16 @@ export function App() {
   usePendingOpen(openDocument);
   useDrops(openDocument);
 
-  switch (
-    chooseScreen({
-      openFile,
-      pastedText,
-      renderResult: shown?.result ?? null,
-      rendering: state.renderPending || state.arriving !== null,
-    })
-  ) {
-    case 'home':
-      return (
-        <HomeScreen
-          language={language}
-          recentFiles={recentFiles}
-          openDocument={openDocument}
-          removeRecent={removeRecent}
-          startPaste={() => dispatch({ type: 'setPastedText', text: '' })}
-          failure={state.openFailure}
-        />
-      );
-    case 'paste':
-      return (
-        <PasteScreen
-          text={pastedText ?? ''}
-          onChange={(text) => dispatch({ type: 'setPastedText', text })}
-          onPreview={() => showPasted(pastedText ?? '')}
-          onCancel={() => dispatch({ type: 'setPastedText', text: null })}
-        />
-      );
-    case 'document':
-      return (
-        <DocumentView
-          document={{
+  const screen = chooseScreen({
+    openFile,
+    pastedText,
+    renderResult: shown?.result ?? null,
+    rendering: state.renderPending || state.arriving !== null,
+  });
+  const view: DocumentViewProps | null =
+    screen === 'document'
+      ? {
+          document: {
             openFile,
             shown,
             arriving: state.arriving,
@@ -296,10 +288,10 @@ export function App() {
             readingProgress: state.readingProgress,
             activeHeadingId,
             lightboxSrc: state.lightboxSrc,
-          }}
-          settings={{ theme, language, fontScale, allowRemoteImages, frontMatterOpen }}
-          search={{ query: searchQuery, hits: sourceHits }}
-          actions={{
+          },
+          settings: { theme, language, fontScale, allowRemoteImages, frontMatterOpen },
+          search: { query: searchQuery, hits: sourceHits },
+          actions: {
             setViewMode,
             toggleTheme,
             setLanguage,
@@ -312,8 +304,43 @@ export function App() {
             setLightboxSrc,
             onArticleFilled,
             close,
-          }}
+          },
+        }
+      : null;
+  useEffect(() => {
+    documentView.current = view;
+  });
+
+  // A closed document's view stays under the next screen, with the inputs it last had, until
+  // its article is empty; the same slot keeps it mounted when another document comes first.
+  return (
+    <>
+      {/* eslint-disable-next-line react-hooks/refs -- the view goes into the ref after render and is read back only by Close */}
+      {view !== null ? (
+        <DocumentView key="document" {...view} />
+      ) : (
+        leaving && <DocumentView key="document" {...leaving} onLeft={endLeave} />
+      )}
+      {screen === 'home' && (
+        <HomeScreen
+          key="home"
+          language={language}
+          recentFiles={recentFiles}
+          openDocument={openDocument}
+          removeRecent={removeRecent}
+          startPaste={() => dispatch({ type: 'setPastedText', text: '' })}
+          failure={state.openFailure}
         />
-      );
-  }
+      )}
+      {screen === 'paste' && (
+        <PasteScreen
+          key="paste"
+          text={pastedText ?? ''}
+          onChange={(text) => dispatch({ type: 'setPastedText', text })}
+          onPreview={() => showPasted(pastedText ?? '')}
+          onCancel={() => dispatch({ type: 'setPastedText', text: null })}
+        />
+      )}
+    </>
+  );
 }

@@ -24,6 +24,8 @@ interface ArticleProps {
   openLightbox: (src: string) => void;
   /** Called when a fill of the content of `generation` has finished its enrichment. */
   onFilled: (generation: number) => void;
+  /** Set once the reader closed the document: called when the article is empty. */
+  onLeft?: () => void;
 }
 
 function arrivingDocument({ render, keepPlace }: ArrivingRender): ArrivingDocument {
@@ -144,6 +146,32 @@ export function Article(props: ArticleProps) {
       superseded = true;
     };
   }, [elementRef, arriving, openLightbox]);
+
+  // Closed: the view stays with its last inputs, hidden, while the content goes out over
+  // frames; taking a long article out with the view would hold the engine for seconds.
+  const leaving = props.onLeft !== undefined;
+  const onLeft = useRef(props.onLeft);
+  useLayoutEffect(() => {
+    onLeft.current = props.onLeft;
+  });
+  useLayoutEffect(() => {
+    const element = elementRef.current;
+    if (!element || !leaving) return;
+    let superseded = false;
+    loadLiveArticle()
+      .then(({ leaveArticle }) => !superseded && leaveArticle(element))
+      .catch((error: unknown) => {
+        // The view then goes with its content in one step.
+        console.warn('[SKVO] leaving the article failed:', error);
+        return true;
+      })
+      .then((left) => {
+        if (left && !superseded) onLeft.current?.();
+      });
+    return () => {
+      superseded = true;
+    };
+  }, [elementRef, leaving]);
 
   return (
     <article

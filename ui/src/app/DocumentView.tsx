@@ -1,4 +1,4 @@
-import { useRef } from 'react';
+import { useLayoutEffect, useRef } from 'react';
 import type { MarkdownFile } from '../host';
 import type { Language } from '../i18n';
 import { Article } from './Article';
@@ -66,21 +66,41 @@ export interface ViewerActions {
   close: () => void;
 }
 
-interface DocumentViewProps {
+export interface DocumentViewProps {
   document: DocumentSlice;
   settings: SettingsSlice;
   search: SearchSlice;
   actions: ViewerActions;
+  /**
+   * Set once the reader closed the document: the view stays, hidden under the screen that
+   * follows, until its article is empty, and then calls this.
+   */
+  onLeft?: () => void;
 }
 
 /** The open document's screen. */
-export function DocumentView({ document: doc, settings, search, actions }: DocumentViewProps) {
+export function DocumentView({
+  document: doc,
+  settings,
+  search,
+  actions,
+  onLeft,
+}: DocumentViewProps) {
+  const leaving = onLeft !== undefined;
   const { openFile, shown, viewMode } = doc;
   const { language } = settings;
   const renderResult = shown?.result ?? null;
   const diagnostics = renderResult?.diagnostics ?? [];
   const articleRef = useRef<HTMLElement>(null);
   const contentRef = useRef<HTMLElement>(null);
+  const viewRef = useRef<HTMLDivElement>(null);
+  // The focus leaves the closed view with the reader; keys then go to the screen over it.
+  useLayoutEffect(() => {
+    const focused = document.activeElement;
+    if (leaving && focused instanceof HTMLElement && viewRef.current?.contains(focused)) {
+      focused.blur();
+    }
+  }, [leaving]);
   useFocusOnArrival(contentRef);
   const sidebar = useNarrowSidebar();
   const exports = useExports(() => ({
@@ -93,8 +113,12 @@ export function DocumentView({ document: doc, settings, search, actions }: Docum
   }));
 
   return (
-    <div className="app">
-      <SkipLink language={language} target={contentRef} />
+    <div
+      className={leaving ? 'app leaving' : 'app'}
+      ref={viewRef}
+      aria-hidden={leaving || undefined}
+    >
+      {!leaving && <SkipLink language={language} target={contentRef} />}
       <TopBar
         language={language}
         openFile={openFile}
@@ -148,13 +172,14 @@ export function DocumentView({ document: doc, settings, search, actions }: Docum
               fontScale={settings.fontScale}
               openLightbox={actions.setLightboxSrc}
               onFilled={actions.onArticleFilled}
+              onLeft={onLeft}
             />
           )}
           {viewMode !== 'rendered' && <SourceView text={doc.sourceText} language={language} />}
         </main>
       </div>
-      {doc.readingProgress > BACK_TO_TOP_FROM && <BackToTop />}
-      {doc.lightboxSrc !== null && (
+      {!leaving && doc.readingProgress > BACK_TO_TOP_FROM && <BackToTop />}
+      {!leaving && doc.lightboxSrc !== null && (
         <Lightbox
           src={doc.lightboxSrc}
           language={language}

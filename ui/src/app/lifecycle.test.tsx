@@ -262,14 +262,16 @@ async function run(step: Step) {
 function checkInvariants(where: string) {
   const letter = expected?.toUpperCase();
   if (expected === null) {
-    expect(q('.app'), `${where}: no document after Close`).toBeNull();
+    // A long article may still be going out of a hidden view under the home screen.
+    expect(q('.app:not(.leaving)'), `${where}: no document after Close`).toBeNull();
     expect(document.title, where).toBe('SKVO');
     return;
   }
   expect(q('.app'), `${where}: the document view`).not.toBeNull();
   expect(document.title, where).toBe(`${expected}.md — SKVO`);
   expect(q('.topbar .title b')?.textContent, where).toBe(`${expected}.md`);
-  for (const heading of texts('article.vq-content h1'))
+  // A long article the reader left goes out hidden over frames before the next one comes in.
+  for (const heading of texts('article.vq-content:not(.vq-leaving) h1'))
     expect(heading, where).toBe(`Doc ${letter}`);
   for (const entry of texts('.sidebar .outline a')) {
     expect(entry, `${where}: outline`).toMatch(new RegExp(`(Doc ${letter}|Section ${letter}\\d)$`));
@@ -494,6 +496,52 @@ describe('Close', () => {
       window.__SKVO_IPC__!.invoke = invoke;
     }
   });
+});
+
+describe('Close of a long article', () => {
+  // Over the count of elements an article may hold and still be emptied in one step.
+  const LONG = `# Doc A\n\n${'para\n\n'.repeat(2500)}`;
+  const closeKey = () =>
+    act(() => {
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: 'w', bubbles: true }));
+    });
+
+  it.each([
+    ['back to the home screen', []],
+    [
+      'and at once another document',
+      [
+        ['open', 'b'],
+        ['read', 'b'],
+        ['render', 'b'],
+      ],
+    ],
+  ] as [string, Step[]][])(
+    'shows the next screen at once and leaves nothing of the article: %s',
+    async (_, next) => {
+      host.files.set(pathOf('a'), LONG);
+      await play(shown('a'));
+      await vi.waitFor(
+        () => expect(q('article.vq-content')?.getAttribute('aria-busy')).toBe('false'),
+        PATIENCE,
+      );
+      const article = q('article.vq-content')!;
+      expect(article.childElementCount).toBeGreaterThan(2000);
+      closeKey();
+      expected = null;
+      expect(q('.home'), 'the home screen with the Close').not.toBeNull();
+      expect(document.title).toBe('SKVO');
+      await play(next);
+      // The next document's article may be the same element; of the old one nothing stays.
+      await vi.waitFor(() => {
+        if (next.length === 0) expect(q('.app')).toBeNull();
+        expect(article.textContent, 'the old article emptied').not.toContain('para');
+      }, PATIENCE);
+      await drain();
+      checkInvariants('after the leave');
+      if (next.length === 0) expect(article.childNodes.length).toBe(0);
+    },
+  );
 });
 
 describe('the home screen', () => {

@@ -6,6 +6,7 @@
 import type { Language } from '../i18n';
 import { afterNextFrame } from './afterNextFrame';
 import { enrichDocument, prepareArticle, type EnrichContext } from './enrich';
+import { forgetDrawnDiagrams } from './enrich/diagrams';
 import { emptiedAtOnce, emptyAtOnce, emptyInSlices } from './emptyInSlices';
 import { insertInSlices } from './insertInSlices';
 import type { ProgressiveRender } from '../render/offThread';
@@ -216,6 +217,30 @@ export function fillArticle(container: HTMLElement, inputs: ArticleInputs): Prom
   const idle = !state.frame && !state.update;
   if (state.query.trim() === state.highlighted && idle) return Promise.resolve();
   return highlightSoon(container, state);
+}
+
+/**
+ * Takes the article out when the reader leaves it for no other document (Close): what its
+ * fill still does stops, what it kept of the document is let go, and a long article goes
+ * out over frames as it does for another document. Resolves true once the container is
+ * empty, false when a new fill took it over first.
+ */
+export async function leaveArticle(container: HTMLElement): Promise<boolean> {
+  const state = states.get(container);
+  let isCurrent = () => true;
+  if (state) {
+    const generation = ++state.generation;
+    stopUpdates(state);
+    settle(state);
+    state.filled = undefined;
+    state.highlighted = undefined;
+    state.running = undefined;
+    isCurrent = () => state.generation === generation;
+  }
+  if (!(await emptyInSlices(container, isCurrent))) return false;
+  states.delete(container);
+  forgetDrawnDiagrams();
+  return true;
 }
 
 /** A document whose blocks are still arriving from the renderer. */

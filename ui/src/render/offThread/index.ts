@@ -8,12 +8,19 @@ import {
   RENDER_BUDGET_MS,
   RenderCancelled,
   RenderOverBudget,
+  releaseIdleWorker,
   renderProgressively,
   WorkerUnavailable,
   type ProgressiveRender,
 } from './progressiveRender';
 
-export { RENDER_BUDGET_MS, RenderCancelled, RenderOverBudget, type ProgressiveRender };
+export {
+  RENDER_BUDGET_MS,
+  RenderCancelled,
+  RenderOverBudget,
+  releaseIdleWorker,
+  type ProgressiveRender,
+};
 
 /** A render that is already complete: the article is filled from its HTML in one piece. */
 function renderedHere(text: string): ProgressiveRender {

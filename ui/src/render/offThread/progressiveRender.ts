@@ -74,6 +74,15 @@ function giveBack(worker: Worker): void {
   else idleWorker = worker;
 }
 
+/**
+ * Ends the worker kept for the next render: it holds on to everything the last document
+ * left in its heap, which an idle worker never collects.
+ */
+export function releaseIdleWorker(): void {
+  idleWorker?.terminate();
+  idleWorker = undefined;
+}
+
 /** Whether this page can render away from its thread. */
 export function canRenderOffThread(): boolean {
   return typeof Worker === 'function';

@@ -20,9 +20,10 @@ import {
 import type { RenderMessage, RenderRequest } from './messages';
 
 // The first chunk is small so that the first screen goes out early; later ones grow so that
-// a long document crosses to the page in few messages.
+// a long document crosses to the page in few messages, but no further than the page
+// sanitises in one task between two frames: WebKitGTK took about a second for a 128 KB one.
 const FIRST_CHUNK = 8 * 1024;
-const LARGEST_CHUNK = 128 * 1024;
+const LARGEST_CHUNK = 32 * 1024;
 
 let parser: Marked | undefined;
 

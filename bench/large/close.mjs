@@ -1,0 +1,180 @@
+// Opens the 1 MB corpus document in the real program (WebKitGTK through WebKitWebDriver) and
+// closes it again, with a frame heartbeat in the page: prints the longest frame gaps of the
+// open (with when each came) and of the Close, when the home screen showed and when the
+// closed view was gone, and the web process's resident memory at the home screen, with the
+// document open and after Close, each read after ten seconds of frames.
+// Run under a display: xvfb-run -a -s "-screen 0 1280x800x24" node bench/large/close.mjs
+import { readFileSync, writeFileSync } from 'node:fs';
+import { loadavg } from 'node:os';
+import { join } from 'node:path';
+import {
+  makeTempDir,
+  startSecondInstance,
+  startSkvo,
+  waitFor,
+} from '../../testkit/desktop/harness.mjs';
+import { descendants } from '../export/processMemory.mjs';
+import { REALISTIC } from '../../testkit/inputs/largeDocuments.mjs';
+
+const RUNS = Number(process.env.SKVO_BENCH_RUNS ?? 1);
+const SETTLE_MS = 10_000;
+
+// Records every gap between two animation frames over `threshold` ms, with its start from
+// the start of the recording, until \`window.__benchBeat.running = false\`. It also takes
+// where long gaps go: the engine's own step after a frame (style, layout, paint: from the
+// end of the frame's callbacks to the next task), and the worker's messages handled on the
+// page's thread (a worker made after this runs is watched).
+const HEARTBEAT = `
+  const threshold = arguments[0];
+  const start = performance.now();
+  const beat = { start, gaps: [], steps: [], messages: [], longest: 0, running: true };
+  let last = start;
+  const frame = (now) => {
+    const gap = now - last;
+    if (gap > beat.longest) beat.longest = gap;
+    if (gap > threshold) beat.gaps.push([Math.round(now - gap - start), Math.round(gap)]);
+    last = now;
+    const end = performance.now();
+    setTimeout(() => {
+      const step = performance.now() - end;
+      if (step > threshold) beat.steps.push([Math.round(end - start), Math.round(step)]);
+    }, 0);
+    if (beat.running) requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+  window.__benchBeat = beat;
+  if (!window.__benchWorker) {
+    const Original = window.Worker;
+    window.__benchWorker = class extends Original {
+      set onmessage(handler) {
+        super.onmessage = handler && ((event) => {
+          const began = performance.now();
+          handler(event);
+          const took = performance.now() - began;
+          const b = window.__benchBeat;
+          if (took > threshold) b.messages.push([Math.round(began - b.start), Math.round(took)]);
+        });
+      }
+      get onmessage() {
+        return super.onmessage;
+      }
+    };
+    window.Worker = window.__benchWorker;
+  }`;
+
+const beat = (app) =>
+  app.execute(`const b = window.__benchBeat; b.running = false;
+    return { longest: Math.round(b.longest), gaps: b.gaps, steps: b.steps, messages: b.messages };`);
+
+// Started before the document is handed over by a second start of the program; the times
+// count from here, so they include that start.
+const OPEN = `
+  window.__benchOpen = null;
+  performance.clearMarks('skvo:article-filled');
+  const start = performance.now();
+  let shown = null;
+  const poll = () => {
+    const article = document.querySelector('article.vq-content');
+    if (shown === null && article && article.childElementCount > 0) shown = performance.now();
+    const filled = performance.getEntriesByName('skvo:article-filled');
+    const status = document.querySelector('.statusbar span')?.textContent ?? '';
+    if (shown && filled.length > 0 && status.startsWith('渲染完成')) {
+      window.__benchOpen = { shown: shown - start, enriched: filled[0].startTime - start, status };
+    } else setTimeout(poll, 5);
+  };
+  poll();`;
+
+const CLOSE = `
+  window.__benchClose = null;
+  const start = performance.now();
+  window.dispatchEvent(new KeyboardEvent('keydown', { key: 'w' }));
+  const home = document.querySelector('.home') ? performance.now() - start : null;
+  const poll = () => {
+    if (document.querySelector('.app') === null) {
+      window.__benchClose = { home, gone: performance.now() - start };
+    } else setTimeout(poll, 5);
+  };
+  poll();`;
+
+const answer = (app, name) =>
+  waitFor(() => app.execute(`return window[arguments[0]];`, name), {
+    what: name,
+    timeoutMs: 600_000,
+    intervalMs: 50,
+  });
+
+const settle = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const statusKib = (pid, field) => {
+  const match = new RegExp(`^${field}:\\s+(\\d+) kB`, 'm').exec(readOr(`/proc/${pid}/status`));
+  return match ? Number(match[1]) : 0;
+};
+
+function readOr(path) {
+  try {
+    return readFileSync(path, 'utf8');
+  } catch {
+    return '';
+  }
+}
+
+/** The web process's resident memory, and the parts of it that are its own and mapped files. */
+function webProcessMib(app) {
+  const pids = descendants(app.processGroup)
+    .filter((entry) => entry.comm.startsWith('WebKitWebProces'))
+    .map((entry) => entry.pid);
+  const sum = (field) =>
+    Math.round(pids.reduce((total, pid) => total + statusKib(pid, field), 0) / 1024);
+  return `${sum('VmRSS')} MiB (anonymous ${sum('RssAnon')}, files ${sum('RssFile')})`;
+}
+
+const load = () =>
+  loadavg()
+    .map((value) => value.toFixed(2))
+    .join(' ');
+
+const dir = makeTempDir('skvo-close-bench-');
+writeFileSync(join(dir, '1mb.md'), REALISTIC['1mb.md']());
+const app = await startSkvo({ cwd: dir });
+try {
+  await app.execute(`window.__skvoRenderBudgetMs = 600000;`);
+  await app.execute(`window.__skvoRenderBudgetMs = 600000;`);
+  console.log(`load average at the start: ${load()}`);
+  await settle(SETTLE_MS);
+  console.log(`home screen: web process ${webProcessMib(app)}`);
+  for (let run = 1; run <= RUNS; run += 1) {
+    await app.execute(HEARTBEAT, 250);
+    await app.execute(OPEN);
+    const second = await startSecondInstance(app, ['1mb.md'], dir);
+    if (second.code !== 0) throw new Error(second.stderr);
+    const opened = await answer(app, '__benchOpen');
+    const openBeat = await beat(app);
+    await settle(SETTLE_MS);
+    const openMib = webProcessMib(app);
+    await app.execute(HEARTBEAT, 100);
+    await app.execute(CLOSE);
+    const closed = await answer(app, '__benchClose');
+    await settle(SETTLE_MS);
+    const closeBeat = await beat(app);
+    const closedMib = webProcessMib(app);
+    await settle(3 * SETTLE_MS);
+    const laterMib = webProcessMib(app);
+    console.log(
+      `run ${run} (load ${load()}): open: shown ${opened.shown.toFixed(0)} ms, enriched ` +
+        `${opened.enriched.toFixed(0)} ms ("${opened.status}"), longest frame gap ` +
+        `${openBeat.longest} ms; gaps over 250 ms [start, length] ${JSON.stringify(openBeat.gaps)}; ` +
+        `engine steps after a frame ${JSON.stringify(openBeat.steps)}; worker messages ` +
+        JSON.stringify(openBeat.messages),
+    );
+    console.log(
+      `  Close: home screen ${closed.home?.toFixed(0)} ms, view gone ${closed.gone.toFixed(0)} ms, ` +
+        `longest frame gap ${closeBeat.longest} ms; gaps over 100 ms ${JSON.stringify(closeBeat.gaps)}; ` +
+        `engine steps after a frame ${JSON.stringify(closeBeat.steps)}`,
+    );
+    console.log(
+      `  web process: 1 MB open ${openMib}; after Close ${closedMib}, 30 s later ${laterMib}`,
+    );
+  }
+} finally {
+  await app.close();
+}
