@@ -96,6 +96,49 @@ const CLOSE = `
   };
   poll();`;
 
+// Weak references to what the open document is made of: a sample of the article's and the
+// outline's elements, the view's root, and the file and render result the view was given.
+// After Close and a collection none of them should still be reachable from the page.
+const WATCH = `
+  const refs = [];
+  const add = (what, target) => { if (target) refs.push([what, new WeakRef(target)]); };
+  const sample = (what, list) => {
+    const step = Math.max(1, Math.ceil(list.length / 20));
+    for (let i = 0; i < list.length; i += step) add(what, list[i]);
+  };
+  const view = document.querySelector('.app');
+  add('view', view);
+  add('article', document.querySelector('article.vq-content'));
+  sample('article element', document.querySelectorAll('article.vq-content *'));
+  sample('outline entry', document.querySelectorAll('nav.outline a'));
+  const key = view && Object.keys(view).find((name) => name.startsWith('__reactFiber$'));
+  // React keeps two versions of each component, the one the element points to may be older.
+  const viewProps = (fiber) =>
+    [fiber.memoizedProps, fiber.alternate?.memoizedProps].find((props) => props?.document?.shown);
+  let fiber = key ? view[key] : null;
+  while (fiber && !viewProps(fiber)) fiber = fiber.return;
+  const shown = fiber && viewProps(fiber).document;
+  add('file', shown?.openFile);
+  add('render result', shown?.shown?.result);
+  add('outline headings', shown?.shown?.result?.headings);
+  window.__benchRefs = refs;
+  return refs.length;`;
+
+const STILL_HELD = `
+  const held = {};
+  for (const [what, ref] of window.__benchRefs) if (ref.deref()) held[what] = (held[what] ?? 0) + 1;
+  return held;`;
+
+// Allocates and drops a few hundred MB of small objects, enough for the engine's collector to
+// run full collections, which an idle page does not start by itself.
+const PRESSURE = `
+  let keep = [];
+  for (let round = 0; round < 6; round += 1) {
+    keep = [];
+    for (let i = 0; i < 2000000; i += 1) keep.push({ i });
+  }
+  keep = null;`;
+
 const answer = (app, name) =>
   waitFor(() => app.execute(`return window[arguments[0]];`, name), {
     what: name,
@@ -151,14 +194,21 @@ try {
     const openBeat = await beat(app);
     await settle(SETTLE_MS);
     const openMib = webProcessMib(app);
+    const watched = await app.execute(WATCH);
     await app.execute(HEARTBEAT, 100);
     await app.execute(CLOSE);
     const closed = await answer(app, '__benchClose');
     await settle(SETTLE_MS);
     const closeBeat = await beat(app);
     const closedMib = webProcessMib(app);
+    const heldAfterClose = await app.execute(STILL_HELD);
     await settle(3 * SETTLE_MS);
     const laterMib = webProcessMib(app);
+    const heldLater = await app.execute(STILL_HELD);
+    await app.execute(PRESSURE);
+    await settle(SETTLE_MS);
+    const collectedMib = webProcessMib(app);
+    const heldCollected = await app.execute(STILL_HELD);
     console.log(
       `run ${run} (load ${load()}): open: shown ${opened.shown.toFixed(0)} ms, enriched ` +
         `${opened.enriched.toFixed(0)} ms ("${opened.status}"), longest frame gap ` +
@@ -172,7 +222,13 @@ try {
         `engine steps after a frame ${JSON.stringify(closeBeat.steps)}`,
     );
     console.log(
-      `  web process: 1 MB open ${openMib}; after Close ${closedMib}, 30 s later ${laterMib}`,
+      `  web process: 1 MB open ${openMib}; after Close ${closedMib}, 30 s later ${laterMib}; ` +
+        `after allocating for a collection ${collectedMib}`,
+    );
+    console.log(
+      `  of ${watched} watched parts of the document still reachable: after Close ` +
+        `${JSON.stringify(heldAfterClose)}, 30 s later ${JSON.stringify(heldLater)}, after a ` +
+        `collection ${JSON.stringify(heldCollected)}`,
     );
   }
 } finally {

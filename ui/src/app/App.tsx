@@ -71,9 +71,18 @@ export function App() {
   // Only to stop a render nobody will see; its answer would be dropped anyway.
   const activeRender = useRef<ProgressiveRender | null>(null);
   // The document view as last shown, and, after Close, that view kept while its article goes.
+  // The kept view sits in a box that is emptied when it goes: React holds on to the state of
+  // the render before the last, which on an idle home screen would otherwise keep the closed
+  // document's text and render result for good.
   const documentView = useRef<DocumentViewProps | null>(null);
-  const [leaving, setLeaving] = useState<DocumentViewProps | null>(null);
-  const endLeave = useCallback(() => setLeaving(null), []);
+  const [leaving, setLeavingBox] = useState<{ view: DocumentViewProps | null } | null>(null);
+  const setLeaving = useCallback((view: DocumentViewProps | null) => {
+    setLeavingBox((box) => {
+      if (box) box.view = null;
+      return view && { view };
+    });
+  }, []);
+  const endLeave = useCallback(() => setLeaving(null), [setLeaving]);
 
   /** Renders the content of `generation`; the answer counts only while it is still current. */
   const renderText = useCallback(
@@ -129,7 +138,7 @@ export function App() {
         dispatch({ type: 'openFailed', generation, status: openFailedStatus(error) });
       }
     },
-    [current, dispatch, renderText],
+    [current, dispatch, renderText, setLeaving],
   );
 
   const removeRecent = useCallback((path: string) => {
@@ -151,7 +160,7 @@ export function App() {
       ({ releaseIdleWorker }) => releaseIdleWorker(),
       () => {},
     );
-  }, [dispatch]);
+  }, [dispatch, setLeaving]);
 
   const showPasted = useCallback(
     (text: string) => {
@@ -160,7 +169,7 @@ export function App() {
       const now = current();
       void renderText(text, now.generation, documentPathOf(now));
     },
-    [current, dispatch, renderText],
+    [current, dispatch, renderText, setLeaving],
   );
 
   const reload = useCallback(
@@ -319,7 +328,7 @@ export function App() {
       {view !== null ? (
         <DocumentView key="document" {...view} />
       ) : (
-        leaving && <DocumentView key="document" {...leaving} onLeft={endLeave} />
+        leaving?.view && <DocumentView key="document" {...leaving.view} onLeft={endLeave} />
       )}
       {screen === 'home' && (
         <HomeScreen
