@@ -129,15 +129,32 @@ const STILL_HELD = `
   for (const [what, ref] of window.__benchRefs) if (ref.deref()) held[what] = (held[what] ?? 0) + 1;
   return held;`;
 
-// Allocates and drops a few hundred MB of small objects, enough for the engine's collector to
-// run full collections, which an idle page does not start by itself.
-const PRESSURE = `
+// An idle page does not start a full collection, the only kind that frees old objects (the
+// engine starts one once the heap has grown enough). A sentinel kept through the collections
+// of a first allocation is old; let go, it is gone only after a full collection, so the page
+// allocates and drops small objects until it is.
+const SENTINEL = `
+  window.__benchSentinelHeld = {};
+  window.__benchSentinel = new WeakRef(window.__benchSentinelHeld);`;
+const ALLOCATE = `
   let keep = [];
-  for (let round = 0; round < 6; round += 1) {
+  for (let round = 0; round < 4; round += 1) {
     keep = [];
     for (let i = 0; i < 2000000; i += 1) keep.push({ i });
   }
   keep = null;`;
+
+/** Allocation steps until a full collection ran, or null when none did within 20. */
+async function fullCollection(app) {
+  await app.execute(SENTINEL);
+  await app.execute(ALLOCATE);
+  await app.execute(`window.__benchSentinelHeld = null;`);
+  for (let step = 1; step <= 20; step += 1) {
+    await app.execute(ALLOCATE);
+    if (!(await app.execute(`return window.__benchSentinel.deref() !== undefined;`))) return step;
+  }
+  return null;
+}
 
 const answer = (app, name) =>
   waitFor(() => app.execute(`return window[arguments[0]];`, name), {
@@ -205,7 +222,7 @@ try {
     await settle(3 * SETTLE_MS);
     const laterMib = webProcessMib(app);
     const heldLater = await app.execute(STILL_HELD);
-    await app.execute(PRESSURE);
+    const steps = await fullCollection(app);
     await settle(SETTLE_MS);
     const collectedMib = webProcessMib(app);
     const heldCollected = await app.execute(STILL_HELD);
@@ -223,12 +240,12 @@ try {
     );
     console.log(
       `  web process: 1 MB open ${openMib}; after Close ${closedMib}, 30 s later ${laterMib}; ` +
-        `after allocating for a collection ${collectedMib}`,
+        `after allocating until a full collection ran (${steps ?? 'none in'} steps) ${collectedMib}`,
     );
     console.log(
       `  of ${watched} watched parts of the document still reachable: after Close ` +
         `${JSON.stringify(heldAfterClose)}, 30 s later ${JSON.stringify(heldLater)}, after a ` +
-        `collection ${JSON.stringify(heldCollected)}`,
+        `full collection ${JSON.stringify(heldCollected)}`,
     );
   }
 } finally {
