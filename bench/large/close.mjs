@@ -17,6 +17,8 @@ import { descendants } from '../export/processMemory.mjs';
 import { REALISTIC } from '../../testkit/inputs/largeDocuments.mjs';
 
 const RUNS = Number(process.env.SKVO_BENCH_RUNS ?? 1);
+// SKVO_BENCH_VIEW=source closes the document from the source view, where no article is kept.
+const SOURCE_VIEW = process.env.SKVO_BENCH_VIEW === 'source';
 const SETTLE_MS = 10_000;
 
 // Records every gap between two animation frames over `threshold` ms, with its start from
@@ -211,6 +213,12 @@ try {
     const openBeat = await beat(app);
     await settle(SETTLE_MS);
     const openMib = webProcessMib(app);
+    if (SOURCE_VIEW) {
+      await app.execute(`window.dispatchEvent(new KeyboardEvent('keydown', { key: 's' }));`);
+      await waitFor(() => app.execute(`return document.querySelector('pre.source') !== null;`), {
+        what: 'the source view',
+      });
+    }
     const watched = await app.execute(WATCH);
     await app.execute(HEARTBEAT, 100);
     await app.execute(CLOSE);

@@ -83,6 +83,7 @@ export function App() {
     });
   }, []);
   const endLeave = useCallback(() => setLeaving(null), [setLeaving]);
+  const [, setReleaseTurn] = useState(0);
 
   /** Renders the content of `generation`; the answer counts only while it is still current. */
   const renderText = useCallback(
@@ -152,8 +153,13 @@ export function App() {
     activeRender.current?.cancel();
     activeRender.current = null;
     const article = document.getElementById('vq-content');
-    setLeaving(article?.hasChildNodes() ? documentView.current : null);
+    const kept = article?.hasChildNodes() ? documentView.current : null;
+    setLeaving(kept);
     dispatch({ type: 'closed' });
+    // React keeps the state of the render before the last until the next render; the end of
+    // the kept view's leave brings that render, and without a kept view one more render after
+    // Close lets go of the closed document, which an idle home screen would hold for good.
+    if (!kept) requestAnimationFrame(() => setReleaseTurn((turn) => turn + 1));
     // Nothing of the closed document stays held in the worker's heap; the search's prepared
     // text goes with the open file.
     loadRendering().then(
