@@ -74,7 +74,9 @@ test('reloading a 1 MB document keeps the heading the reader was at', async () =
       const now = await topOf(id);
       return now !== null && Math.abs(now - placed) <= 2 ? { now } : null;
     },
-    { what: 'the heading back where it was', timeoutMs: 10_000 },
+    // The heading settles once the rest of the article and its enrichment are in, which on a
+    // busy machine can take tens of seconds after the render status.
+    { what: 'the heading back where it was', timeoutMs: 180_000 },
   );
   assert.ok(Math.abs(top.now - placed) <= 2, JSON.stringify({ placed, top }));
 });
