@@ -31,6 +31,9 @@ export default defineConfig({
   },
   test: {
     environment: 'jsdom',
+    // A timeout here only guards against a hang: long documents through jsdom take many
+    // seconds on a loaded machine, and no test may fail on a clock.
+    testTimeout: 180_000,
     include: ['src/**/*.test.ts', 'src/**/*.test.tsx'],
   },
 });

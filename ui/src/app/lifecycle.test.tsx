@@ -115,7 +115,7 @@ vi.mock('./readerPlace', async (importOriginal) => {
 });
 
 // Each row drives a whole App through frames; a busy machine must not fail it on a clock.
-vi.setConfig({ testTimeout: 120_000 });
+vi.setConfig({ testTimeout: 180_000 });
 const PATIENCE = { timeout: 60_000 };
 
 const DIR = '/docs';

@@ -47,7 +47,7 @@ describe('emptyInSlices', () => {
     expect(left).toEqual([...left].sort((a, b) => b - a));
     expect(container.childNodes).toHaveLength(0);
     expect(container.classList.contains('vq-leaving')).toBe(false);
-  }, 60_000);
+  });
 
   it('stops where it is once a newer fill owns the container', async () => {
     const container = article(1100);
@@ -59,7 +59,7 @@ describe('emptyInSlices', () => {
     const remaining = container.childNodes.length;
     expect(await emptied).toBe(false);
     expect(container.childNodes.length).toBe(remaining);
-  }, 60_000);
+  });
 
   it('takes a block of thousands of rows out a part at a time', async () => {
     const container = article(0);
@@ -78,7 +78,7 @@ describe('emptyInSlices', () => {
     expect(await emptyInSlices(container)).toBe(true);
     expect(left.some((count) => count > 0 && count < 2000)).toBe(true);
     expect(container.childNodes).toHaveLength(0);
-  }, 60_000);
+  });
 
   it('empties a short article in one step', async () => {
     const container = article(900);

@@ -105,7 +105,7 @@ describe('fillArticle', () => {
     expect(live.querySelectorAll('.mermaid-error, .table-wrap, .katex-display')).toHaveLength(3);
     expect(live.querySelectorAll('img[src^="data:"]')).toHaveLength(2);
     expect(live.querySelectorAll('.asset-placeholder')).toHaveLength(2);
-  }, 60_000);
+  });
 
   it('marks after a fill in slices exactly what one pass over the whole article marks', async () => {
     const long = (
@@ -126,7 +126,7 @@ describe('fillArticle', () => {
       sliced.remove();
       reference.remove();
     }
-  }, 60_000);
+  });
 
   it('re-highlights in place once per frame for a burst of keystrokes', async () => {
     const article = newArticle();
@@ -244,7 +244,7 @@ describe('fillArticle', () => {
       expect(textNodes(article)).toEqual(textNodes(reference));
       article.remove();
     }
-  }, 60_000);
+  });
 
   it('fills again when the container was emptied, and opens the lightbox it was last given', async () => {
     const article = newArticle();

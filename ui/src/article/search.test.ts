@@ -242,7 +242,7 @@ describe('updateMatches', () => {
     expect(container.innerHTML).toBe(wholePass(120, ['needle', 'block 1', 'needle and']));
     await updateMatches(container, '').done;
     expect(container.innerHTML).toBe(wholePass(120, ['']));
-  }, 60_000);
+  });
 
   it('finishes before goToMatch counts the hits of the page', () => {
     const container = blocks(200);

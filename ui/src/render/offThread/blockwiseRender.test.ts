@@ -105,7 +105,7 @@ describe('blockwise rendering gives what the renderer gives', () => {
 
   it('the document of every construct', () => {
     expectSameAsPlain(allConstructs);
-  }, 60_000);
+  });
 
   it('a 100 KB document, in many groups', () => {
     expect(expectSameAsPlain(generateCorpus(100 * 1024))).toBeGreaterThan(3);
