@@ -119,12 +119,16 @@ describe('images in the article', () => {
       1,
     );
     await app.execute('document.querySelector("label.chk input[type=checkbox]").click();');
+    // The switch fills the article again; its boxes come back with the enrichment, which has
+    // ended when the article is no longer busy.
     await waitFor(
       () =>
         app.execute(
-          'return !!document.querySelector(\'.vq-content img[src="https://remote.test/r.png"]\');',
+          'const article = document.querySelector("article.vq-content");' +
+            'return article?.getAttribute("aria-busy") === "false" &&' +
+            ' !!article.querySelector(\'img[src="https://remote.test/r.png"]\');',
         ),
-      { what: 'the remote image' },
+      { what: 'the remote image in the finished article' },
     );
     const boxes = await placeholders(app);
     assert.equal(boxes.length, 2);
