@@ -176,7 +176,11 @@ describe('real-shaped documents in the real window', () => {
     app = await openDocument(fixture('formula.md'), env);
     try {
       await runExport(app, '🌐');
-      await waitFor(() => existsSync(join(out, 'report.html')), { what: 'the HTML file' });
+      await waitFor(() => existsSync(join(out, 'report.html')), {
+        what: 'the HTML file',
+        // Embedding the formula fonts takes a while on a loaded machine.
+        timeoutMs: 180_000,
+      });
       const html = readFileSync(join(out, 'report.html'), 'utf8');
       assert.doesNotMatch(html, /url\(["']?\/assets\//);
       const embedded = html.match(
