@@ -20,7 +20,8 @@ describe('articleReady', () => {
     const element = article(true);
     let answer: boolean | undefined;
     const waiting = articleReady(element).then((value) => (answer = value));
-    await new Promise((resolve) => setTimeout(resolve, 20));
+    // The answer comes through promises only: once the task ends, every one has run.
+    await new Promise((resolve) => setTimeout(resolve));
     expect(answer).toBeUndefined();
     markArticleBusy(element, false);
     await waiting;
