@@ -121,34 +121,48 @@ describe('PDF export', () => {
     assert.deepEqual(await leftovers(), []);
   });
 
-  it('pressed while a document arrives, exports that document once it is complete', async () => {
+  /** Presses `icon` the moment the article is marked busy for `markdown`; answers the file. */
+  async function exportWhileArriving(icon, markdown) {
     await show('# Before\n\nThe previous document.');
     const { page } = viewer;
-    // The button is pressed the moment the article is marked busy for the new document.
     const [download] = await Promise.all([
       page.waitForEvent('download', { timeout: 120000 }),
-      page.evaluate((markdown) => {
-        const article = document.querySelector('article.vq-content');
-        const button = [...document.querySelectorAll('button')].find(
-          (candidate) => candidate.textContent === '🖨️',
-        );
-        const observer = new MutationObserver(() => {
-          if (article.getAttribute('aria-busy') !== 'true') return;
-          observer.disconnect();
-          button.click();
-        });
-        observer.observe(article, { attributes: true, attributeFilter: ['aria-busy'] });
-        window.__skvoTestImport(markdown);
-      }, richDocument()),
+      page.evaluate(
+        ([buttonText, text]) => {
+          const article = document.querySelector('article.vq-content');
+          const button = [...document.querySelectorAll('button')].find(
+            (candidate) => candidate.textContent === buttonText,
+          );
+          const observer = new MutationObserver(() => {
+            if (article.getAttribute('aria-busy') !== 'true') return;
+            observer.disconnect();
+            button.click();
+          });
+          observer.observe(article, { attributes: true, attributeFilter: ['aria-busy'] });
+          window.__skvoTestImport(text);
+        },
+        [icon, markdown],
+      ),
     ]);
-    const file = join(downloads, 'arriving.pdf');
+    const file = join(downloads, `arriving-${download.suggestedFilename()}`);
     await download.saveAs(file);
-    const pdf = await inspectPdf(file);
+    return file;
+  }
+
+  it('pressed while a document arrives, the PDF shows that document once it is complete', async () => {
+    const pdf = await inspectPdf(await exportWhileArriving('🖨️', richDocument()));
     assert.ok(pdf.pages >= 3, `only ${pdf.pages} pages`);
     for (const [index, ink] of pdf.inkPerPage.entries()) {
       assert.ok(ink > 0.0003, `page ${index + 1} looks blank (${ink})`);
     }
     assert.deepEqual(await leftovers(), []);
+  });
+
+  it('pressed while a document arrives, the HTML file holds that document', async () => {
+    const html = await readFile(await exportWhileArriving('🌐', richDocument()), 'utf8');
+    assert.match(html, /<h1[^>]*>Export sample<\/h1>/);
+    assert.match(html, /item 70/);
+    assert.doesNotMatch(html, /The previous document/);
   });
 
   it('gives a short document one page', async () => {

@@ -94,6 +94,11 @@ export function DocumentView({
   const articleRef = useRef<HTMLElement>(null);
   const contentRef = useRef<HTMLElement>(null);
   const viewRef = useRef<HTMLDivElement>(null);
+  // Exports read the result once the article is complete, which is after this render.
+  const renderResultRef = useRef(renderResult);
+  useLayoutEffect(() => {
+    renderResultRef.current = renderResult;
+  }, [renderResult]);
   // The focus leaves the closed view with the reader; keys then go to the screen over it.
   useLayoutEffect(() => {
     const focused = document.activeElement;
@@ -104,7 +109,7 @@ export function DocumentView({
   useFocusOnArrival(contentRef);
   const sidebar = useNarrowSidebar();
   const exports = useExports(() => ({
-    renderResult,
+    renderResult: () => renderResultRef.current,
     fileName: openFile?.name ?? null,
     sourceText: doc.sourceText,
     article: articleRef.current,

@@ -19,7 +19,11 @@ export { captureElement, canvasHasContent, elementToPng } from './capture';
 
 /** What an export reads from the viewer at the moment its button is pressed. */
 export interface ExportContext {
-  renderResult: RenderResult | null;
+  /**
+   * The render result on screen when asked. An export pressed while a document arrives asks
+   * once the article is complete, and so takes the document that arrived.
+   */
+  renderResult: () => RenderResult | null;
   /** The open file's `name`, or null for pasted text. */
   fileName: string | null;
   /** The Markdown source shown (file content or pasted text). */
@@ -32,7 +36,10 @@ export interface ExportContext {
 
 /** 🌐: the renderer's output with the page's styles, as a standalone HTML file. */
 export async function exportHtml(context: ExportContext): Promise<void> {
-  const { renderResult, fileName } = context;
+  // The source view has no article to wait for; what it shows was rendered already.
+  if (context.article && !(await articleReady(context.article))) return;
+  const renderResult = context.renderResult();
+  const { fileName } = context;
   if (!renderResult) return;
   // The page's font rules name files the standalone file cannot reach; it carries the ones its
   // formulas use instead.
