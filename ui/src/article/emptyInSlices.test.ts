@@ -37,9 +37,15 @@ describe('emptyInSlices', () => {
   it('hides the content at once, then takes it out from the bottom over frames, leaving nothing', async () => {
     const container = article(1100);
     const first = container.firstChild;
+    const link = container.appendChild(document.createElement('a'));
+    link.href = '#top';
+    link.focus();
     const left = watchFrames(container);
     const emptied = emptyInSlices(container);
     expect(container.classList.contains('vq-leaving')).toBe(true);
+    // Hidden from assistive technology and from the keyboard too, not only from the eye.
+    expect(container.getAttribute('aria-hidden')).toBe('true');
+    expect(document.activeElement).not.toBe(link);
     // The top of the document is what a slice reaches last.
     expect(container.firstChild).toBe(first);
     expect(await emptied).toBe(true);
@@ -47,6 +53,7 @@ describe('emptyInSlices', () => {
     expect(left).toEqual([...left].sort((a, b) => b - a));
     expect(container.childNodes).toHaveLength(0);
     expect(container.classList.contains('vq-leaving')).toBe(false);
+    expect(container.hasAttribute('aria-hidden')).toBe(false);
   });
 
   it('stops where it is once a newer fill owns the container', async () => {

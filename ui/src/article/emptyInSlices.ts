@@ -23,10 +23,25 @@ export function emptiedAtOnce(container: Element): boolean {
 // engine no pass over the whole article.
 const LEAVING = 'vq-leaving';
 
+/**
+ * Marks `container` as leaving or not. What is leaving is hidden from assistive technology
+ * too, and the focus does not stay in it: opacity hides it from the eye alone.
+ */
+function markLeaving(container: HTMLElement, leaving: boolean): void {
+  container.classList.toggle(LEAVING, leaving);
+  if (!leaving) {
+    container.removeAttribute('aria-hidden');
+    return;
+  }
+  container.setAttribute('aria-hidden', 'true');
+  const focused = document.activeElement;
+  if (focused instanceof HTMLElement && container.contains(focused)) focused.blur();
+}
+
 /** Empties `container` in one step, ending any emptying in slices a former fill left. */
 export function emptyAtOnce(container: HTMLElement): void {
   container.replaceChildren();
-  container.classList.remove(LEAVING);
+  markLeaving(container, false);
 }
 
 /** Removes the last node, or the last part of it when it holds many elements (a long list or table). */
@@ -58,7 +73,7 @@ export async function emptyInSlices(
     emptyAtOnce(container);
     return true;
   }
-  container.classList.add(LEAVING);
+  markLeaving(container, true);
   const budget = new FrameBudget(LEAST_SLICE_MS, MOST_SLICE_MS, SHORT_FRAME_MS);
   for (;;) {
     if (!isCurrent()) return false;
@@ -70,6 +85,6 @@ export async function emptyInSlices(
     await afterNextFrame();
     budget.took(performance.now() - started);
   }
-  container.classList.remove(LEAVING);
+  markLeaving(container, false);
   return true;
 }
