@@ -107,6 +107,32 @@ describe('fillArticle', () => {
     expect(live.querySelectorAll('.asset-placeholder')).toHaveLength(2);
   });
 
+  it('finishes tables, copy buttons and checkboxes before they go live', async () => {
+    const article = newArticle();
+    const changes: MutationRecord[] = [];
+    const observer = new MutationObserver((records) => changes.push(...records));
+    observer.observe(article, { childList: true, subtree: true, attributes: true });
+    await fillArticle(article, inputs());
+    changes.push(...observer.takeRecords());
+    observer.disconnect();
+    // Wrapping a table or labelling a button in the live article restyles the whole article
+    // in the engine; none of it happens there.
+    const touched = changes.filter(
+      (record) =>
+        [...record.removedNodes].some((node) => node.nodeName === 'TABLE') ||
+        (record.target instanceof Element &&
+          record.target.matches('.code-copy, .tbl-copy, input[type=checkbox]')),
+    );
+    expect(touched).toEqual([]);
+    expect(article.querySelector('.table-wrap > .tbl-copy')!.textContent).toBe('Copy table');
+    expect(article.querySelector('.code-copy')!.textContent).toBe('Copy');
+    const boxes = [...article.querySelectorAll<HTMLInputElement>('input[type=checkbox]')];
+    expect(boxes.map((box) => [box.disabled, box.getAttribute('aria-label')])).toEqual([
+      [true, 'alpha task'],
+      [true, 'beta task'],
+    ]);
+  });
+
   it('marks after a fill in slices exactly what one pass over the whole article marks', async () => {
     const long = (
       await renderMarkdown(Array.from({ length: 300 }, (_, i) => `a${i} *alpha* a`).join('\n\n'))

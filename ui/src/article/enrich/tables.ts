@@ -36,12 +36,16 @@ export function tableToTsv(table: HTMLTableElement): string {
   return rows.join('\n');
 }
 
+export function tableWrapped(table: HTMLTableElement): boolean {
+  return table.parentElement?.classList.contains('table-wrap') ?? false;
+}
+
 /** Wraps a table with a copy-as-TSV button; a table already wrapped stays as it is. */
 export function tableWrapping(context: EnrichContext): (table: HTMLTableElement) => void {
   const label = translate(context.language, 'copyTable');
   const copied = translate(context.language, 'copiedBtn');
   return (table) => {
-    if (table.parentElement?.classList.contains('table-wrap')) return;
+    if (tableWrapped(table)) return;
     const doc = table.ownerDocument;
     const wrap = doc.createElement('div');
     wrap.className = 'table-wrap';
