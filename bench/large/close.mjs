@@ -45,28 +45,61 @@ const HEARTBEAT = `
   };
   requestAnimationFrame(frame);
   window.__benchBeat = beat;
-  if (!window.__benchWorker) {
+  // Timed until the microtasks the callback started have run, which is where the awaited
+  // work after a frame or a timer goes on.
+  const timed = (kind, callback) => function (...args) {
+    const began = performance.now();
+    try {
+      return callback.apply(this, args);
+    } finally {
+      queueMicrotask(() => {
+        const took = performance.now() - began;
+        const b = window.__benchBeat;
+        if (took > 20) b.tasks.push([Math.round(began - b.start), Math.round(took), kind]);
+        if (kind === 'worker message' && took > threshold) {
+          b.messages.push([Math.round(began - b.start), Math.round(took)]);
+        }
+      });
+    }
+  };
+  beat.tasks = [];
+  if (!window.__benchWrapped) {
+    window.__benchWrapped = true;
+    const timeout = window.setTimeout;
+    window.setTimeout = (callback, ...rest) =>
+      timeout(typeof callback === 'function' ? timed('timer', callback) : callback, ...rest);
+    const animation = window.requestAnimationFrame;
+    window.requestAnimationFrame = (callback) => animation(timed('frame callback', callback));
+    window.__benchAnimation = animation;
     const Original = window.Worker;
-    window.__benchWorker = class extends Original {
+    window.Worker = class extends Original {
       set onmessage(handler) {
-        super.onmessage = handler && ((event) => {
-          const began = performance.now();
-          handler(event);
-          const took = performance.now() - began;
-          const b = window.__benchBeat;
-          if (took > threshold) b.messages.push([Math.round(began - b.start), Math.round(took)]);
-        });
+        super.onmessage = handler && timed('worker message', handler);
       }
       get onmessage() {
         return super.onmessage;
       }
     };
-    window.Worker = window.__benchWorker;
   }`;
 
 const beat = (app) =>
   app.execute(`const b = window.__benchBeat; b.running = false;
-    return { longest: Math.round(b.longest), gaps: b.gaps, steps: b.steps, messages: b.messages };`);
+    return { longest: Math.round(b.longest), gaps: b.gaps, steps: b.steps, messages: b.messages,
+             tasks: b.tasks };`);
+
+/** Per long gap, the page's own tasks of over 20 ms inside it, by kind, each with its ms. */
+function gapWork({ gaps, tasks }) {
+  return gaps.map(([start, length]) => {
+    const byKind = {};
+    for (const [began, took, kind] of tasks) {
+      if (began >= start && began < start + length) (byKind[kind] ??= []).push(took);
+    }
+    const work = Object.entries(byKind)
+      .map(([kind, times]) => `${kind} ${times.join(' + ')}`)
+      .join(', ');
+    return `${start}+${length}: ${work || 'no task over 20 ms'}`;
+  });
+}
 
 // Started before the document is handed over by a second start of the program; the times
 // count from here, so they include that start.
@@ -240,6 +273,9 @@ try {
         `${openBeat.longest} ms; gaps over 250 ms [start, length] ${JSON.stringify(openBeat.gaps)}; ` +
         `engine steps after a frame ${JSON.stringify(openBeat.steps)}; worker messages ` +
         JSON.stringify(openBeat.messages),
+    );
+    console.log(
+      `  open: the page's tasks in each long gap:\n    ${gapWork(openBeat).join('\n    ')}`,
     );
     console.log(
       `  Close: home screen ${closed.home?.toFixed(0)} ms, view gone ${closed.gone.toFixed(0)} ms, ` +

@@ -23,11 +23,13 @@ async function openDocument(markdown, env) {
   const path = join(dir, 'report.md');
   writeFileSync(path, markdown);
   const app = await startSkvo({ args: [path], env });
+  // Complete, so that the status line the exports report on no longer changes by itself.
   await waitFor(
     () =>
       app.execute(
         `const article = document.querySelector('article.vq-content');
          return !!article && article.childElementCount > 0 &&
+           article.getAttribute('aria-busy') === 'false' &&
            !document.querySelector('.mermaid-block:not(:has(svg))');`,
       ),
     { timeoutMs: 60000, what: 'the rendered document' },

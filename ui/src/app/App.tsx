@@ -2,6 +2,7 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } fr
 import { callHost, INSIDE_SHELL, type MarkdownFile } from '../host';
 import { detectLanguage, setLanguage as publishLanguage, translate, type Language } from '../i18n';
 import type { ProgressiveRender } from '../render/offThread';
+import { afterNextFrame } from '../article/afterNextFrame';
 import { matchingLines, searchableText } from '../article/search';
 import type { RenderResult } from '../render/types';
 import { countWords } from './countWords';
@@ -41,6 +42,11 @@ declare global {
     __skvoTestImport?: (text: string) => void;
   }
 }
+
+// The worker's messages are handled a few at a time with a frame painted in between. A
+// hidden window paints none, and its document must still arrive; the wait for a frame ends
+// after a second then, longer than the slowest frame of a shown window.
+const betweenWorkerMessages = () => afterNextFrame({ evenWhenHidden: true, hiddenWaitMs: 1000 });
 
 export function App() {
   const [theme, setTheme] = useState<Theme>(initialTheme);
@@ -99,7 +105,7 @@ export function App() {
       const { renderDocument, unrenderedResult, RenderCancelled } = rendering;
       if (current().generation !== generation) return;
       activeRender.current?.cancel();
-      const render = renderDocument(text);
+      const render = renderDocument(text, betweenWorkerMessages);
       activeRender.current = render;
       dispatch({ type: 'renderStarted', generation, path, render });
       let result: RenderResult;

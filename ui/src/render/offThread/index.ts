@@ -11,10 +11,12 @@ import {
   releaseIdleWorker,
   renderProgressively,
   WorkerUnavailable,
+  type MessagePace,
   type ProgressiveRender,
 } from './progressiveRender';
 
 export {
+  type MessagePace,
   RENDER_BUDGET_MS,
   RenderCancelled,
   RenderOverBudget,
@@ -58,13 +60,14 @@ function renderedHere(text: string): ProgressiveRender {
 
 /**
  * Renders a document away from the page's thread where the page can start a worker, else
- * on it; either way `done` gives what `renderMarkdown` gives.
+ * on it; either way `done` gives what `renderMarkdown` gives. `pace` spreads the handling of
+ * the worker's messages over frames.
  */
-export function renderDocument(text: string): ProgressiveRender {
+export function renderDocument(text: string, pace?: MessagePace): ProgressiveRender {
   if (!canRenderOffThread() || workersUnavailable) return renderedHere(text);
   return withPageFallback(
     text,
-    renderProgressively(text, window.__skvoRenderBudgetMs ?? RENDER_BUDGET_MS),
+    renderProgressively(text, window.__skvoRenderBudgetMs ?? RENDER_BUDGET_MS, pace),
   );
 }
 

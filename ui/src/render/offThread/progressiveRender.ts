@@ -20,6 +20,18 @@ export class RenderOverBudget extends Error {
   }
 }
 
+/**
+ * Waits between two turns of handling the worker's messages on the page's thread, so that a
+ * frame can be painted in between (the page's own frame wait, handed in by its caller).
+ */
+export type MessagePace = () => Promise<void>;
+
+// How long one turn may spend handling the worker's messages. Each completes a group to
+// sanitise, tens of milliseconds of work for a long document. An engine may hand the page
+// every message that has arrived before it paints the next frame (WebKitGTK does): handled
+// as they came, six or seven of them held one frame back for a second and a half.
+const MESSAGE_TURN_MS = 16;
+
 /** The worker could not be started (or died before answering): the page renders itself. */
 export class WorkerUnavailable extends Error {}
 
@@ -88,8 +100,15 @@ export function canRenderOffThread(): boolean {
   return typeof Worker === 'function';
 }
 
-/** Starts rendering `text` in a worker under the time budget. */
-export function renderProgressively(text: string, budgetMs = RENDER_BUDGET_MS): ProgressiveRender {
+/**
+ * Starts rendering `text` in a worker under the time budget. With a `pace`, the worker's
+ * messages are handled a turn at a time with a wait in between; without, each as it comes.
+ */
+export function renderProgressively(
+  text: string,
+  budgetMs = RENDER_BUDGET_MS,
+  pace?: MessagePace,
+): ProgressiveRender {
   const nonce = freshNonce();
   const groups: string[] = [];
   const listeners = new Set<() => void>();
@@ -131,11 +150,9 @@ export function renderProgressively(text: string, budgetMs = RENDER_BUDGET_MS): 
   const overBudget = () =>
     setTimeout(() => end({ error: new RenderOverBudget(budgetMs) }, false), budgetMs);
   let timer = overBudget();
-  worker.onmessage = (event: MessageEvent<RenderMessage>) => {
-    clearTimeout(timer);
-    timer = overBudget();
+  const handle = (message: RenderMessage) => {
     try {
-      const finished = feed(event.data);
+      const finished = feed(message);
       if (!finished) return;
       if (finished.whole) {
         whole = true;
@@ -144,8 +161,36 @@ export function renderProgressively(text: string, budgetMs = RENDER_BUDGET_MS): 
       } else if (finished.last !== '') groups.push(finished.last);
       end({ result: finished.result }, true);
     } catch (error) {
-      end({ error }, event.data.kind === 'failed');
+      end({ error }, message.kind === 'failed');
     }
+  };
+  // Messages arrived and not handled yet; emptied when the render ends. The budget counts
+  // the worker's silence, so its clock is stopped while the page still has messages to
+  // handle and starts again once it has none.
+  const waiting: RenderMessage[] = [];
+  let handling = false;
+  const handleWaiting = async () => {
+    handling = true;
+    while (worker && waiting.length > 0) {
+      const started = performance.now();
+      do handle(waiting.shift()!);
+      while (worker && waiting.length > 0 && performance.now() - started < MESSAGE_TURN_MS);
+      // Messages that arrive meanwhile wait for the next turn, even the first of them.
+      if (worker) await pace!();
+    }
+    waiting.length = 0;
+    handling = false;
+    if (worker) timer = overBudget();
+  };
+  worker.onmessage = (event: MessageEvent<RenderMessage>) => {
+    clearTimeout(timer);
+    if (!pace) {
+      handle(event.data);
+      if (worker) timer = overBudget();
+      return;
+    }
+    waiting.push(event.data);
+    if (!handling) void handleWaiting();
   };
   let answered = false;
   worker.addEventListener('message', () => (answered = true));
