@@ -24,8 +24,9 @@ const SETTLE_MS = 10_000;
 // Records every gap between two animation frames over `threshold` ms, with its start from
 // the start of the recording, until \`window.__benchBeat.running = false\`. It also takes
 // where long gaps go: the engine's own step after a frame (style, layout, paint: from the
-// end of the frame's callbacks to the next task), and the worker's messages handled on the
-// page's thread (a worker made after this runs is watched).
+// end of the frame's callbacks to the next task), the worker's messages handled on the
+// page's thread (a worker made after this runs is watched), and every timer, frame callback
+// and worker message of the page over 20 ms.
 const HEARTBEAT = `
   const threshold = arguments[0];
   const start = performance.now();
