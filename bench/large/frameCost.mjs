@@ -17,10 +17,11 @@ const VARIANTS = [
   ['the last block text changed', '', 'text'],
   ['appended, formulas not painted', '.katex{visibility:hidden!important}', 'append'],
   ['appended, formulas taken out', '.katex{display:none!important}', 'append'],
+  ['appended, formulas not stacking on their own', '.vq-content .katex{z-index:auto}', 'append'],
   ['appended, code blocks taken out', '.code-block,pre{display:none!important}', 'append'],
   ['appended, the scroller on its own layer', '.content{will-change:transform}', 'append'],
   ['appended, the sidebar taken out', '.sidebar{display:none!important}', 'append'],
-  ['appended, the sidebar contained', '.sidebar{contain:strict}', 'append'],
+  ['a paragraph appended, again', '', 'append'],
 ];
 
 const PROBE = `
