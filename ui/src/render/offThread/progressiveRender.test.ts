@@ -71,20 +71,26 @@ describe('renderProgressively with a pace', () => {
   });
 
   it('counts the budget from the worker going silent, not while the page is behind', async () => {
-    // One message a turn and a long wait between turns: the page handles the last message
-    // long after the budget has passed since the worker sent it.
+    // On a clock of the test's own: one message a turn and 100 ms between turns, so the page
+    // handles the last message long after the budget has passed since the worker sent it.
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
     const pace = () => new Promise<void>((resolve) => setTimeout(resolve, 100));
     let clock = 0;
     const now = vi.spyOn(performance, 'now').mockImplementation(() => (clock += 20));
     let handled = 0;
-    const render = renderProgressively(DOCUMENT, 600, pace);
-    render.subscribe(() => (handled += 1));
-    const outcome = await render.done.then(
-      () => 'rendered',
-      (error: unknown) => (error instanceof RenderOverBudget ? 'over budget' : String(error)),
-    );
-    now.mockRestore();
-    expect(outcome).toBe('rendered');
-    expect(handled * 100).toBeGreaterThan(600);
+    try {
+      const render = renderProgressively(DOCUMENT, 600, pace);
+      render.subscribe(() => (handled += 1));
+      const outcome = render.done.then(
+        () => 'rendered',
+        (error: unknown) => (error instanceof RenderOverBudget ? 'over budget' : String(error)),
+      );
+      await vi.runAllTimersAsync();
+      expect(await outcome).toBe('rendered');
+      expect(handled * 100).toBeGreaterThan(600);
+    } finally {
+      now.mockRestore();
+      vi.useRealTimers();
+    }
   });
 });
