@@ -24,13 +24,12 @@ const SETTLE_MS = 10_000;
 // Records every gap between two animation frames over `threshold` ms, with its start from
 // the start of the recording, until \`window.__benchBeat.running = false\`. It also takes
 // where long gaps go: the engine's own step after a frame (style, layout, paint: from the
-// end of the frame's callbacks to the next task), the worker's messages handled on the
-// page's thread (a worker made after this runs is watched), and every timer, frame callback
-// and worker message of the page over 20 ms.
+// end of the frame's callbacks to the next task), and every timer, frame callback and
+// worker message of the page over 20 ms (a worker made after this runs is watched).
 const HEARTBEAT = `
   const threshold = arguments[0];
   const start = performance.now();
-  const beat = { start, gaps: [], steps: [], messages: [], longest: 0, running: true };
+  const beat = { start, gaps: [], steps: [], tasks: [], longest: 0, running: true };
   let last = start;
   const frame = (now) => {
     const gap = now - last;
@@ -57,13 +56,9 @@ const HEARTBEAT = `
         const took = performance.now() - began;
         const b = window.__benchBeat;
         if (took > 20) b.tasks.push([Math.round(began - b.start), Math.round(took), kind]);
-        if (kind === 'worker message' && took > threshold) {
-          b.messages.push([Math.round(began - b.start), Math.round(took)]);
-        }
       });
     }
   };
-  beat.tasks = [];
   if (!window.__benchWrapped) {
     window.__benchWrapped = true;
     const timeout = window.setTimeout;
@@ -71,7 +66,6 @@ const HEARTBEAT = `
       timeout(typeof callback === 'function' ? timed('timer', callback) : callback, ...rest);
     const animation = window.requestAnimationFrame;
     window.requestAnimationFrame = (callback) => animation(timed('frame callback', callback));
-    window.__benchAnimation = animation;
     const Original = window.Worker;
     window.Worker = class extends Original {
       set onmessage(handler) {
@@ -85,7 +79,7 @@ const HEARTBEAT = `
 
 const beat = (app) =>
   app.execute(`const b = window.__benchBeat; b.running = false;
-    return { longest: Math.round(b.longest), gaps: b.gaps, steps: b.steps, messages: b.messages,
+    return { longest: Math.round(b.longest), gaps: b.gaps, steps: b.steps,
              tasks: b.tasks };`);
 
 /** Per long gap, the page's own tasks of over 20 ms inside it, by kind, each with its ms. */
@@ -272,8 +266,7 @@ try {
       `run ${run} (load ${load()}): open: shown ${opened.shown.toFixed(0)} ms, enriched ` +
         `${opened.enriched.toFixed(0)} ms ("${opened.status}"), longest frame gap ` +
         `${openBeat.longest} ms; gaps over 250 ms [start, length] ${JSON.stringify(openBeat.gaps)}; ` +
-        `engine steps after a frame ${JSON.stringify(openBeat.steps)}; worker messages ` +
-        JSON.stringify(openBeat.messages),
+        `engine steps after a frame ${JSON.stringify(openBeat.steps)}`,
     );
     console.log(
       `  open: the page's tasks in each long gap:\n    ${gapWork(openBeat).join('\n    ')}`,
