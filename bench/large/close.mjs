@@ -1,6 +1,8 @@
-// Opens the 1 MB corpus document in the real program (WebKitGTK through WebKitWebDriver) and
-// closes it again, with a frame heartbeat in the page: prints the longest frame gaps of the
-// open (with when each came) and of the Close, when the home screen showed and when the
+// Opens the 1 MB corpus document in the real program (WebKitGTK through WebKitWebDriver),
+// searches it (a letter, a second one, the field cleared), writes the file again with a
+// paragraph more at its end and closes it, with a frame heartbeat in the page: prints the
+// longest frame gaps of the open (with when each came), of each search step, of the reload
+// and of the Close, when the home screen showed and when the
 // closed view was gone, and the web process's resident memory at the home screen, with the
 // document open and after Close, each read after ten seconds of frames.
 // Run under a display: xvfb-run -a -s "-screen 0 1280x800x24" node bench/large/close.mjs
@@ -114,6 +116,50 @@ const OPEN = `
   };
   poll();`;
 
+// Types a query into the search field as the reader would (the field's own input event) and
+// follows the hits: when the first is marked (or, for an empty query, the last one gone), and
+// when their number last changed (the hits off screen are marked in slices after that).
+const TYPE = `
+  window.__benchTyped = null;
+  const query = arguments[0];
+  const field = document.querySelector('input.search');
+  const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+  const start = performance.now();
+  set.call(field, query);
+  field.dispatchEvent(new Event('input', { bubbles: true }));
+  const typed = { first: null, last: 0, hits: 0 };
+  window.__benchTyped = typed;
+  const poll = () => {
+    const hits = document.querySelectorAll('mark.hit').length;
+    const now = performance.now() - start;
+    if (typed.first === null && (query === '' ? hits === 0 : hits > 0)) typed.first = now;
+    if (hits !== typed.hits) {
+      typed.hits = hits;
+      typed.last = now;
+    }
+    if (window.__benchBeat.running) setTimeout(poll, 250);
+  };
+  poll();`;
+
+// Re-reads the file after the bench wrote it: when the change reached the page, and when the
+// article was filled again with its enrichment.
+const RELOAD = `
+  window.__benchReload = null;
+  performance.clearMarks('skvo:reload');
+  performance.clearMarks('skvo:article-filled');
+  const start = performance.now();
+  const poll = () => {
+    const changed = performance.getEntriesByName('skvo:reload');
+    const filled = performance.getEntriesByName('skvo:article-filled');
+    if (changed.length > 0 && filled.length > 0) {
+      window.__benchReload = {
+        changed: changed[0].startTime - start,
+        filled: filled[0].startTime - start,
+      };
+    } else setTimeout(poll, 5);
+  };
+  poll();`;
+
 const CLOSE = `
   window.__benchClose = null;
   const start = performance.now();
@@ -223,6 +269,42 @@ const load = () =>
     .map((value) => value.toFixed(2))
     .join(' ');
 
+/** A one-letter query, a second letter, then the field cleared; a frame gap record each. */
+async function searchPhase(app) {
+  for (const query of ['l', 'la', '']) {
+    await app.execute(HEARTBEAT, 100);
+    await app.execute(TYPE, query);
+    await settle(SETTLE_MS);
+    const typed = await app.execute(`return window.__benchTyped;`);
+    const typedBeat = await beat(app);
+    console.log(
+      `  search "${query}": ${typed.hits} hits, first answer ${typed.first?.toFixed(0)} ms, ` +
+        `last change ${typed.last.toFixed(0)} ms, longest frame gap ${typedBeat.longest} ms; ` +
+        `gaps over 100 ms ${JSON.stringify(typedBeat.gaps)}`,
+    );
+  }
+}
+
+/** The open file written again (a paragraph more at its end), the reader at its middle. */
+async function reloadPhase(app, path) {
+  await app.execute(`const scroller = document.querySelector('main.content');
+    scroller.scrollTop = scroller.scrollHeight / 2;`);
+  await settle(2000);
+  await app.execute(HEARTBEAT, 100);
+  await app.execute(RELOAD);
+  writeFileSync(path, `${REALISTIC['1mb.md']()}\nOne paragraph more.\n`);
+  const reloaded = await answer(app, '__benchReload');
+  const reloadBeat = await beat(app);
+  console.log(
+    `  reload: change seen ${reloaded.changed.toFixed(0)} ms, filled and enriched ` +
+      `${reloaded.filled.toFixed(0)} ms, longest frame gap ${reloadBeat.longest} ms; ` +
+      `gaps over 100 ms ${JSON.stringify(reloadBeat.gaps)}`,
+  );
+  console.log(
+    `  reload: the page's tasks in each long gap:\n    ${gapWork(reloadBeat).join('\n    ')}`,
+  );
+}
+
 const dir = makeTempDir('skvo-close-bench-');
 writeFileSync(join(dir, '1mb.md'), REALISTIC['1mb.md']());
 const app = await startSkvo({ cwd: dir });
@@ -246,6 +328,10 @@ try {
       await waitFor(() => app.execute(`return document.querySelector('pre.source') !== null;`), {
         what: 'the source view',
       });
+    }
+    if (!SOURCE_VIEW) {
+      await searchPhase(app);
+      await reloadPhase(app, join(dir, '1mb.md'));
     }
     const watched = await app.execute(WATCH);
     await app.execute(HEARTBEAT, 100);

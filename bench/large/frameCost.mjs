@@ -3,7 +3,8 @@
 // appended, or the last block's text changed, each frame, with the median and longest frame
 // gap and the median of a forced layout after the append. The same append is measured again
 // under a few style rules that take parts of the article out of painting or layout, which
-// tells where that cost lies. Run under a display:
+// tells where that cost lies. Run under a display (SKVO_BENCH_ONLY=text runs the rows whose
+// label holds that text):
 //   xvfb-run -a -s "-screen 0 1280x800x24" node bench/large/frameCost.mjs
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -21,6 +22,31 @@ const VARIANTS = [
   ['appended, code blocks taken out', '.code-block,pre{display:none!important}', 'append'],
   ['appended, the scroller on its own layer', '.content{will-change:transform}', 'append'],
   ['appended, the sidebar taken out', '.sidebar{display:none!important}', 'append'],
+  ['appended, each block contained', '.vq-content>*{contain:content}', 'append'],
+  ['appended, formulas contained', '.vq-content .katex{contain:content}', 'append'],
+  [
+    'appended, off-screen blocks skipped',
+    '.vq-content>*{content-visibility:auto;contain-intrinsic-size:auto 40px}',
+    'append',
+  ],
+  [
+    'appended, formulas drawn part not painted',
+    '.katex-html{visibility:hidden!important}',
+    'append',
+  ],
+  [
+    'appended, off-screen formulas hidden by an observer',
+    '.vq-content>.bench-off .katex-html{visibility:hidden}',
+    'append',
+    `
+    const article = document.querySelector('article.vq-content');
+    const blocks = Array.from(article.children).filter((b) => b.querySelector('.katex'));
+    const observer = new IntersectionObserver((entries) => {
+      for (const e of entries) e.target.classList.toggle('bench-off', !e.isIntersecting);
+    }, { rootMargin: '100% 0px' });
+    for (const b of blocks) { b.classList.add('bench-off'); observer.observe(b); }
+    return blocks.length + ' of ' + article.childElementCount + ' blocks hold formulas';`,
+  ],
   ['a paragraph appended, again', '', 'append'],
 ];
 
@@ -71,8 +97,11 @@ try {
     { timeoutMs: 600_000, what: 'the complete 1 MB article' },
   );
   console.log('WebKitGTK, the complete 1 MB article; per change: frame gap median / longest');
-  for (const [label, css, change] of VARIANTS) {
+  const only = process.env.SKVO_BENCH_ONLY;
+  for (const [label, css, change, setup] of VARIANTS) {
+    if (only && !label.includes(only) && change !== 'none') continue;
     await app.execute(STYLE, css);
+    if (setup) console.log(`  (${await app.execute(setup)})`);
     await new Promise((resolve) => setTimeout(resolve, 2500));
     const { median, longest, layout } = await app.executeAsync(PROBE, change, FRAMES);
     const layoutText = change === 'append' ? `, forced layout ${layout.toFixed(0)} ms` : '';

@@ -1,5 +1,6 @@
 import { FrameBudget } from './frameBudget';
 import { afterNextFrame } from './afterNextFrame';
+import { patchChangedBlocks } from './patchChangedBlocks';
 
 // Top-level blocks put in around the reader's heading before the view is restored: enough
 // to fill the window above and below it, so the restored view shows only finished content.
@@ -46,8 +47,9 @@ function prependInPlace(article: Element, nodes: Node[], carry: number): number 
  * a screen's worth, not the document down to the reader. The blocks below follow between
  * frames, where they move nothing on screen, then the blocks above, each batch with the
  * view scrolled by its height in the same task. Without the heading the place is an offset,
- * which needs everything above it, and the content goes in whole. Resolves when every block
- * is in, or early when outlived.
+ * which needs everything above it, and the content goes in whole. When only a few blocks
+ * came out differently, only those are replaced, in one step. Resolves when every block is
+ * in, or early when outlived.
  */
 export async function swapKeepingPlace(
   article: Element,
@@ -56,6 +58,7 @@ export async function swapKeepingPlace(
   restore: () => void,
   isCurrent: () => boolean,
 ): Promise<boolean> {
+  if (patchChangedBlocks(article, fresh, restore)) return true;
   const nodes = Array.from(fresh.childNodes);
   const at = anchorId === null ? -1 : nodes.findIndex((node) => holds(node, anchorId));
   let top = at < 0 ? 0 : Math.max(0, at - BLOCKS_ABOVE_PLACE);

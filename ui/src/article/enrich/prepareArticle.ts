@@ -1,6 +1,7 @@
 import type { EnrichContext } from './context';
 import { neutraliseImages } from './imageSources';
 import { finishMarkup } from './finishMarkup';
+import { rememberBlockKeys } from '../blockKeys';
 
 /**
  * Parses article HTML where nothing can load (an inert template) and neutralises its images
@@ -13,5 +14,6 @@ export function prepareArticle(html: string, context: EnrichContext): DocumentFr
   template.innerHTML = html;
   neutraliseImages(template.content, context);
   finishMarkup(template.content, context);
+  rememberBlockKeys(template.content);
   return template.content;
 }
