@@ -68,6 +68,22 @@ describe('a re-read article', () => {
     article.remove();
   });
 
+  it('gives a block that stays but holds a picture its fresh twin, to be read again', async () => {
+    const text = `${BASE}\n![a picture](pic.png)\n\nThe end.\n`;
+    const article = await liveArticle(text);
+    const fresh = await prepared(text.replace('The end.', 'The very end.'));
+    await swapKeepingPlace(
+      article,
+      fresh,
+      null,
+      () => {},
+      () => true,
+    );
+    expect(article.querySelector('img')?.closest('[data-live]')).toBeNull();
+    expect(article.querySelectorAll(':scope > [data-live]').length).toBeGreaterThan(100);
+    article.remove();
+  });
+
   it('compares text between blocks as it is now, not as it was prepared', async () => {
     const article = await liveArticle('<div>\n\na\n\n</div>\n\nb');
     const fresh = await prepared('<div>\n\na\n\n</div>\n\nb');

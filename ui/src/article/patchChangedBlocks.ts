@@ -36,6 +36,16 @@ export function patchChangedBlocks(article: Element, fresh: Element, restore: ()
   for (const node of old.slice(start, oldEnd)) node.remove();
   const before = old[oldEnd] ?? null;
   for (const node of next.slice(start, freshEnd)) article.insertBefore(node, before);
+  // A re-read document reads its pictures again (one may have changed on disk meanwhile):
+  // a block that stays but holds one gives way to its fresh twin, which the enrichment reads.
+  const twins = (from: number, to: number, shift: number) => {
+    for (let i = from; i < to; i += 1) {
+      const kept = old[i];
+      if (kept instanceof Element && kept.querySelector('img')) kept.replaceWith(next[i + shift]);
+    }
+  };
+  twins(0, start, 0);
+  twins(oldEnd, old.length, freshEnd - oldEnd);
   restore();
   return true;
 }
