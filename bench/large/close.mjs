@@ -22,6 +22,9 @@ const RUNS = Number(process.env.SKVO_BENCH_RUNS ?? 1);
 // SKVO_BENCH_VIEW=source closes the document from the source view, where no article is kept.
 const SOURCE_VIEW = process.env.SKVO_BENCH_VIEW === 'source';
 const SETTLE_MS = 10_000;
+// The steps between the open and Close, SKVO_BENCH_STEPS=idle,search,reload for all: idle is
+// twenty seconds of reading with the page doing nothing.
+const STEPS = (process.env.SKVO_BENCH_STEPS ?? 'search,reload').split(',');
 
 // Records every gap between two animation frames over `threshold` ms, with its start from
 // the start of the recording, until \`window.__benchBeat.running = false\`. It also takes
@@ -329,10 +332,17 @@ try {
         what: 'the source view',
       });
     }
-    if (!SOURCE_VIEW) {
-      await searchPhase(app);
-      await reloadPhase(app, join(dir, '1mb.md'));
+    if (STEPS.includes('idle')) {
+      await app.execute(HEARTBEAT, 100);
+      await settle(2 * SETTLE_MS);
+      const idleBeat = await beat(app);
+      console.log(
+        `  reading, nothing done for 20 s: longest frame gap ${idleBeat.longest} ms; ` +
+          `gaps over 100 ms ${JSON.stringify(idleBeat.gaps)}; web process ${webProcessMib(app)}`,
+      );
     }
+    if (!SOURCE_VIEW && STEPS.includes('search')) await searchPhase(app);
+    if (!SOURCE_VIEW && STEPS.includes('reload')) await reloadPhase(app, join(dir, '1mb.md'));
     const watched = await app.execute(WATCH);
     await app.execute(HEARTBEAT, 100);
     await app.execute(CLOSE);
