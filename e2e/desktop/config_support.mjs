@@ -2,7 +2,7 @@
 // restarts, a window manager (maximizing and key focus need one), key presses
 // through the X server, and the window-state file.
 import { spawn, spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 import { makeTempDir, waitFor } from '../../testkit/desktop/harness.mjs';
@@ -94,6 +94,40 @@ export async function pressKeys(keys) {
 export async function programGone() {
   await waitFor(() => !xdotool('search', '--onlyvisible', '--class', '^skvo$').out, {
     what: 'the program to exit',
+  });
+}
+
+// The program's own processes: the host and its engine's helpers (the session's bus, the
+// accessibility bus and the driver share the process group and stay).
+const PROGRAM_PROCESS = /^(skvo|WebKit(Network|Web)Pro)/;
+
+/** Whether a process of the program still runs (not reaped). */
+function programProcessesLeft(app) {
+  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    let stat;
+    try {
+      stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    } catch {
+      continue;
+    }
+    const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+    const [state, , group] = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    if (Number(group) === app.processGroup && state !== 'Z' && PROGRAM_PROCESS.test(name)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+/**
+ * Waits until the program has ended of itself, its engine's helper processes too: the page's
+ * storage is written by one of them on its way out, which the end of the test's session would
+ * otherwise cut short.
+ */
+export async function programEnded(app) {
+  await programGone();
+  await waitFor(() => !programProcessesLeft(app), {
+    what: "the program's processes to end",
   });
 }
 

@@ -5,7 +5,7 @@ import { startSkvo, waitFor } from '../../testkit/desktop/harness.mjs';
 import {
   fileExists,
   pressKeys,
-  programGone,
+  programEnded,
   startWindowManager,
   userHome,
 } from './config_support.mjs';
@@ -13,7 +13,7 @@ import {
 // Quits as a user does, and waits for the state the program wrote on its way out.
 async function quitWithCtrlQ(app, home) {
   await pressKeys('ctrl+q');
-  await programGone();
+  await programEnded(app);
   await app.close();
   await waitFor(() => fileExists(home.stateFile), {
     what: 'the window-state file',
@@ -99,7 +99,7 @@ describe('window state across restarts', () => {
         what: 'the normal size back',
       });
       await pressKeys('ctrl+w');
-      await programGone();
+      await programEnded(app);
       await app.close();
       // Closing the last window ends the program the same way, state written.
       await waitFor(() => home.readState().main.fullscreen === false, {
