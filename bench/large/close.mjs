@@ -2,9 +2,9 @@
 // searches it (a letter, a second one, the field cleared), writes the file again with a
 // paragraph more at its end and closes it, with a frame heartbeat in the page: prints the
 // longest frame gaps of the open (with when each came), of each search step, of the reload
-// and of the Close, when the home screen showed and when the
-// closed view was gone, and the web process's resident memory at the home screen, with the
-// document open and after Close, each read after ten seconds of frames.
+// and of the Close, when the home screen showed and when the closed view was gone, and the
+// web process's resident memory at the home screen, with the document open and after Close,
+// each read after ten seconds of frames.
 // Run under a display: xvfb-run -a -s "-screen 0 1280x800x24" node bench/large/close.mjs
 import { readFileSync, writeFileSync } from 'node:fs';
 import { loadavg } from 'node:os';

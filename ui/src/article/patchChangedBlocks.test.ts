@@ -33,6 +33,17 @@ async function prepared(markdown: string): Promise<HTMLElement> {
   return fresh;
 }
 
+/** A reload with no heading to keep the reader at. */
+function swapWithoutPlace(article: HTMLElement, fresh: HTMLElement): Promise<boolean> {
+  return swapKeepingPlace(
+    article,
+    fresh,
+    null,
+    () => {},
+    () => true,
+  );
+}
+
 const EDITS: [string, (text: string) => string, boolean][] = [
   ['nothing changed', (text) => text, true],
   ['a paragraph appended', (text) => `${text}\nOne paragraph more.\n`, true],
@@ -72,13 +83,7 @@ describe('a re-read article', () => {
     const text = `${BASE}\n![a picture](pic.png)\n\nThe end.\n`;
     const article = await liveArticle(text);
     const fresh = await prepared(text.replace('The end.', 'The very end.'));
-    await swapKeepingPlace(
-      article,
-      fresh,
-      null,
-      () => {},
-      () => true,
-    );
+    await swapWithoutPlace(article, fresh);
     expect(article.querySelector('img')?.closest('[data-live]')).toBeNull();
     expect(article.querySelectorAll(':scope > [data-live]').length).toBeGreaterThan(100);
     article.remove();
@@ -88,13 +93,7 @@ describe('a re-read article', () => {
     const article = await liveArticle('<div>\n\na\n\n</div>\n\nb');
     const fresh = await prepared('<div>\n\na\n\n</div>\n\nb');
     article.firstChild?.after(document.createTextNode(' joined'));
-    await swapKeepingPlace(
-      article,
-      fresh,
-      null,
-      () => {},
-      () => true,
-    );
+    await swapWithoutPlace(article, fresh);
     expect(article.textContent).not.toContain('joined');
     article.remove();
   });
