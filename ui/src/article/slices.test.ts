@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { insertInSlices } from './insertInSlices';
 import type { ProgressiveRender } from '../render/offThread';
 import { swapKeepingPlace } from './swapKeepingPlace';
@@ -124,6 +124,43 @@ describe('slice insertion', () => {
     outlived.end('<p>stale</p>');
     await expect(stopped).resolves.toBe(false);
     expect(article.innerHTML).not.toContain('stale');
+  });
+});
+
+describe('slice insertion far below the reader', () => {
+  it('holds what arrives far below the view, lets it in as the reader nears, ends equal', async () => {
+    // Time stands still: groups go in only because the reader comes near or the render ends.
+    const now = vi.spyOn(performance, 'now').mockReturnValue(0);
+    const source = arriving();
+    const article = document.createElement('article');
+    document.body.append(article);
+    let bottom = window.innerHeight * 10;
+    article.getBoundingClientRect = () => ({ bottom }) as DOMRect;
+    const filled = insertInSlices(article, source.render, {
+      prepare: fragment,
+      isCurrent: () => true,
+    });
+    try {
+      source.add('<p>one</p>text ');
+      await tick();
+      expect(article.innerHTML).toBe('');
+      // The reader has scrolled down when the next group comes.
+      bottom = window.innerHeight;
+      source.add('cut in two<p>two</p>');
+      await vi.waitFor(() => expect(article.innerHTML).toBe('<p>one</p>text cut in two<p>two</p>'));
+      bottom = window.innerHeight * 10;
+      source.add('<p>three</p>');
+      await tick();
+      expect(article.innerHTML).not.toContain('three');
+      source.end('<p>one</p>text cut in two<p>two</p><p>three</p>');
+      await expect(filled).resolves.toBe(true);
+      expect(article.innerHTML).toBe('<p>one</p>text cut in two<p>two</p><p>three</p>');
+      // One text node, as in an article filled in one piece: search sees the same text.
+      expect(article.childNodes[1].textContent).toBe('text cut in two');
+    } finally {
+      now.mockRestore();
+      article.remove();
+    }
   });
 });
 

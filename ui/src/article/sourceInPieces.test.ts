@@ -1,5 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import { fillSourceInPieces, PIECES_FROM, PIECES_FROM_LINES, sourcePieces } from './sourceInPieces';
+import {
+  fillSourceInPieces,
+  PIECES_FROM,
+  PIECES_FROM_LINE_LENGTH,
+  PIECES_FROM_LINES,
+  sourcePieces,
+} from './sourceInPieces';
 
 describe('source in pieces', () => {
   it.each([
@@ -52,6 +58,16 @@ describe('source in pieces', () => {
 
     const binary = 'x'.repeat(PIECES_FROM * 2);
     await fillSourceInPieces(pre, binary, () => true);
+    expect((pre.children[0] as HTMLElement).style.whiteSpace).toBe('pre-wrap');
+  });
+
+  it('puts a short text with one very long line in wrapping pieces, all of it', async () => {
+    const pre = document.createElement('pre');
+    const oneLine = 'x <!-- '.repeat(Math.ceil(PIECES_FROM_LINE_LENGTH / 7) * 2) + '\n';
+    expect(oneLine.length).toBeLessThan(PIECES_FROM);
+    await fillSourceInPieces(pre, oneLine, () => true);
+    expect(pre.children.length).toBeGreaterThan(1);
+    expect(pre.textContent).toBe(oneLine);
     expect((pre.children[0] as HTMLElement).style.whiteSpace).toBe('pre-wrap');
   });
 

@@ -13,6 +13,11 @@ const LONG_LINE = 4096;
 // Each piece is one block the engine lays out at once; long enough that a large file makes
 // few of them, short enough that one is never a noticeable share of a frame.
 const PIECE = 16 * 1024;
+/**
+ * A line longer than a piece sends even a short text into pieces: WebKitGTK took over 400 ms
+ * to lay out one unbroken line of 140 KB.
+ */
+export const PIECES_FROM_LINE_LENGTH = PIECE;
 // And at most this many lines: a piece of thousands of short lines is as slow to lay out as
 // thousands of bytes of long ones.
 const PIECE_LINES = 256;
@@ -56,11 +61,11 @@ export function sourcePieces(text: string, size = PIECE, lines = PIECE_LINES): s
   return pieces;
 }
 
-function hasLongLine(text: string): boolean {
+function hasLongLine(text: string, length = LONG_LINE): boolean {
   let start = 0;
   while (start < text.length) {
     const end = text.indexOf('\n', start);
-    if ((end === -1 ? text.length : end) - start >= LONG_LINE) return true;
+    if ((end === -1 ? text.length : end) - start >= length) return true;
     if (end === -1) return false;
     start = end + 1;
   }
@@ -104,7 +109,11 @@ export async function fillSourceInPieces(
   text: string,
   isCurrent: () => boolean,
 ): Promise<boolean> {
-  if (text.length < PIECES_FROM && !hasLines(text, PIECES_FROM_LINES)) {
+  const short =
+    text.length < PIECES_FROM &&
+    !hasLines(text, PIECES_FROM_LINES) &&
+    !hasLongLine(text, PIECES_FROM_LINE_LENGTH);
+  if (short) {
     pre.textContent = text;
     return true;
   }
