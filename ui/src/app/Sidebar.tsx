@@ -5,6 +5,7 @@ import type { Diagnostic, RenderResult } from '../render/types';
 import { frontMatterJson, hasFrontMatterData } from './hasFrontMatterData';
 import { moveFocusTo } from './moveFocus';
 import { searchResultLabels } from './searchResults';
+import { useGrowingCount } from './useGrowingCount';
 
 interface SidebarProps {
   language: Language;
@@ -34,11 +35,14 @@ function focusMatch(n: number) {
   moveFocusTo(article.querySelectorAll('mark.hit')[n], 'center');
 }
 
+const NO_HEADINGS: RenderResult['headings'] = [];
+
 export function Sidebar(props: SidebarProps) {
   const { language, renderResult, activeHeadingId, frontMatterOpen, diagnostics, sourceHits } =
     props;
   const t = (key: string) => translate(language, key);
-  const headings = renderResult?.headings ?? [];
+  const headings = renderResult?.headings ?? NO_HEADINGS;
+  const shownHeadings = useGrowingCount(headings);
   const frontMatter = renderResult?.frontMatter.data;
   return (
     <aside
@@ -51,7 +55,7 @@ export function Sidebar(props: SidebarProps) {
         <>
           <h3>{t('outline')}</h3>
           <nav className="outline" aria-label={t('outline')}>
-            {headings.map((heading, index) => (
+            {headings.slice(0, shownHeadings).map((heading, index) => (
               <a
                 key={`${index}-${heading.id}`}
                 className={`lv-${heading.level}${heading.id === activeHeadingId ? ' active' : ''}`}
