@@ -40,6 +40,18 @@ const rendered = (page) =>
     },
   );
 
+/**
+ * Whether the outline holds an entry for every heading of the article (all but the
+ * footnotes' hidden one): a long outline grows over a few frames after the result.
+ */
+function outlineComplete() {
+  const article = document.querySelector('article.vq-content');
+  const headings =
+    article.querySelectorAll('h1[id], h2[id], h3[id], h4[id], h5[id], h6[id]').length -
+    article.querySelectorAll('#footnote-label').length;
+  return document.querySelectorAll('.sidebar .outline [class^="lv-"]').length === headings;
+}
+
 test('the 1 MB document: top first, frames between slices, complete article', async () => {
   const viewer = await openViewer();
   const { page } = viewer;
@@ -51,6 +63,7 @@ test('the 1 MB document: top first, frames between slices, complete article', as
     await page.evaluate(watchArticle);
     await page.evaluate(() => window.__skvoTestImport(window.__largeText));
     await rendered(page);
+    await page.waitForFunction(outlineComplete, null, { timeout: 60_000 });
     const seen = await page.evaluate(() => {
       const log = window.__largeLog;
       log.stop();
@@ -95,6 +108,7 @@ async function shownWhole(page, text) {
     null,
     { timeout: 300_000 },
   );
+  await page.waitForFunction(outlineComplete, null, { timeout: 60_000 });
   return page.evaluate(() => ({
     article: document.querySelector('article.vq-content').innerHTML,
     sidebar: document.querySelector('.sidebar').innerHTML,
