@@ -13,14 +13,14 @@ const LONG_LINE = 4096;
 // Each piece is one block the engine lays out at once; long enough that a large file makes
 // few of them, short enough that one is never a noticeable share of a frame.
 const PIECE = 16 * 1024;
+// And at most this many lines: a piece of thousands of short lines is as slow to lay out as
+// thousands of bytes of long ones.
+const PIECE_LINES = 256;
 /**
  * A line longer than a piece sends even a short text into pieces: WebKitGTK took over 400 ms
  * to lay out one unbroken line of 140 KB.
  */
 export const PIECES_FROM_LINE_LENGTH = PIECE;
-// And at most this many lines: a piece of thousands of short lines is as slow to lay out as
-// thousands of bytes of long ones.
-const PIECE_LINES = 256;
 
 /** Where the `count`-th line after `start` ends (after its break), or the text's length. */
 function afterLines(text: string, start: number, count: number): number {
