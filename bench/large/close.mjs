@@ -22,8 +22,9 @@ const RUNS = Number(process.env.SKVO_BENCH_RUNS ?? 1);
 // SKVO_BENCH_VIEW=source closes the document from the source view, where no article is kept.
 const SOURCE_VIEW = process.env.SKVO_BENCH_VIEW === 'source';
 const SETTLE_MS = 10_000;
-// The steps between the open and Close, SKVO_BENCH_STEPS=idle,search,reload for all: idle is
-// twenty seconds of reading with the page doing nothing.
+// The steps between the open and Close, SKVO_BENCH_STEPS=idle,scroll,search,reload for all:
+// idle is twenty seconds of reading with the page doing nothing, scroll the reader going down
+// the article a screen at a time and jumping back up.
 const STEPS = (process.env.SKVO_BENCH_STEPS ?? 'search,reload').split(',');
 
 // Records every gap between two animation frames over `threshold` ms, with its start from
@@ -288,6 +289,33 @@ async function searchPhase(app) {
   }
 }
 
+// The reader pages down: half a screen a frame for five seconds, then a jump to the top.
+const SCROLL = `
+  const done = arguments[arguments.length - 1];
+  const scroller = document.querySelector('main.content');
+  scroller.scrollTop = scroller.scrollHeight / 3;
+  const until = performance.now() + 5000;
+  const step = () => {
+    if (performance.now() < until) {
+      scroller.scrollTop += scroller.clientHeight / 2;
+      requestAnimationFrame(step);
+    } else {
+      scroller.scrollTop = 0;
+      requestAnimationFrame(() => requestAnimationFrame(() => done(true)));
+    }
+  };
+  requestAnimationFrame(step);`;
+
+async function scrollPhase(app) {
+  await app.execute(HEARTBEAT, 50);
+  await app.executeAsync(SCROLL);
+  const scrollBeat = await beat(app);
+  console.log(
+    `  scrolling, half a screen a frame: longest frame gap ${scrollBeat.longest} ms; ` +
+      `gaps over 50 ms ${JSON.stringify(scrollBeat.gaps)}`,
+  );
+}
+
 /** The open file written again (a paragraph more at its end), the reader at its middle. */
 async function reloadPhase(app, path) {
   await app.execute(`const scroller = document.querySelector('main.content');
@@ -341,6 +369,7 @@ try {
           `gaps over 100 ms ${JSON.stringify(idleBeat.gaps)}; web process ${webProcessMib(app)}`,
       );
     }
+    if (STEPS.includes('scroll')) await scrollPhase(app);
     if (!SOURCE_VIEW && STEPS.includes('search')) await searchPhase(app);
     if (!SOURCE_VIEW && STEPS.includes('reload')) await reloadPhase(app, join(dir, '1mb.md'));
     const watched = await app.execute(WATCH);

@@ -120,6 +120,8 @@ export async function startSkvo({
       webdriver(port, 'POST', `/session/${id}/actions`, {
         actions: [{ type: 'key', id: 'keyboard', actions }],
       }),
+    // WebKitWebDriver's screenshot waits for a composited frame: it answers only when the
+    // program runs with SKVO_COMPOSITING=1 (the page is drawn without the compositor).
     screenshot: () => webdriver(port, 'GET', `/session/${id}/screenshot`),
     execute: (script, ...scriptArgs) =>
       webdriver(port, 'POST', `/session/${id}/execute/sync`, { script, args: scriptArgs }),

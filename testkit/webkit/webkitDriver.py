@@ -49,6 +49,9 @@ def main():
 
     settings = WebKit2.Settings()
     settings.set_allow_file_access_from_file_urls(True)
+    # As the program draws its page: without the GPU compositor (SKVO_COMPOSITING=1 keeps it).
+    if os.environ.get("SKVO_COMPOSITING") != "1":
+        settings.set_hardware_acceleration_policy(WebKit2.HardwareAccelerationPolicy.NEVER)
     view = WebKit2.WebView.new_with_settings(settings)
     if shown:
         window = Gtk.Window()

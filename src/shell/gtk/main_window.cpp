@@ -1,5 +1,6 @@
 #include "shell/gtk/main_window.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -54,6 +55,16 @@ void closeWindowOfView(WebKitWebView* view, gpointer) {
   if (GTK_IS_WINDOW(toplevel)) gtk_widget_destroy(toplevel);
 }
 
+// The page is a document: text, formulas and diagrams, nothing that needs the GPU. Composited,
+// every change to a long article's layout also repaints its tiles and composites them with GL,
+// which without a GPU (software GL) costs as much again as the change itself and takes the
+// other cores from the page; a 1 MB document then froze the window twice as long.
+// SKVO_COMPOSITING=1 keeps the engine's own choice, to compare on other hardware.
+bool compositingRequested() {
+  const char* value = std::getenv("SKVO_COMPOSITING");
+  return value && std::string(value) == "1";
+}
+
 struct SlotHolder {
   std::shared_ptr<PageSlot> slot;
 };
@@ -85,6 +96,10 @@ GtkWindow* createMainWindow(GtkApplication* application, const core::AppConfig& 
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  if (!compositingRequested()) {
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   GtkWidget* view = GTK_WIDGET(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, "settings",
       settings, "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
