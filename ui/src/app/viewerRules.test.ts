@@ -24,6 +24,44 @@ describe('countWords', () => {
     ['---\ntitle: x\n---\n正文', 4],
     ['𠀀 ﹏ 龥 鿦', 1],
   ])('%j → %i', (text, words) => expect(countWords(text)).toBe(words));
+
+  it('counts what the word pattern matches, on random text of every kind of character', () => {
+    const WORD = /[\u4e00-\u9fa5]|[A-Za-z0-9]+/g;
+    // Each edge of the ranges, the units beside them, and separators.
+    const alphabet = [
+      '/',
+      '0',
+      '9',
+      ':',
+      '@',
+      'A',
+      'Z',
+      '[',
+      '`',
+      'a',
+      'z',
+      '{',
+      ' ',
+      '\n',
+      'é',
+      '\u4dff',
+      '\u4e00',
+      '\u9fa5',
+      '\u9fa6',
+      '\ud840',
+      '\udc00',
+      'か',
+    ];
+    let seed = 7;
+    const random = () => (seed = (seed * 48271) % 2147483647) / 2147483647;
+    for (let round = 0; round < 300; round += 1) {
+      let text = '';
+      for (let n = Math.floor(random() * 40); n > 0; n -= 1) {
+        text += alphabet[Math.floor(random() * alphabet.length)];
+      }
+      expect(countWords(text), JSON.stringify(text)).toBe(text.match(WORD)?.length ?? 0);
+    }
+  });
 });
 
 describe('font scale steps', () => {
