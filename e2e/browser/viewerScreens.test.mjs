@@ -67,6 +67,26 @@ test('home screen: structure, fixed texts and localised hints', async () => {
   }
 });
 
+test('the warm-up after start leaves the home screen as it was, and a document then shows', async () => {
+  const viewer = await openViewer();
+  const { page } = viewer;
+  try {
+    const body = () => page.evaluate(() => document.body.innerHTML);
+    const before = await body();
+    await page.waitForFunction(() => performance.getEntriesByName('skvo:warmed-up').length > 0);
+    assert.equal(await body(), before, 'nothing of the sample is left in the page');
+    await showMarkdown(page, '# Shown\n\n$x^2$ and `code`\n');
+    const shown = await page.evaluate(() => ({
+      contents: document.querySelectorAll('.vq-content').length,
+      heading: document.querySelector('article.vq-content h1')?.textContent,
+      formulas: document.querySelectorAll('article.vq-content .katex').length,
+    }));
+    assert.deepEqual(shown, { contents: 1, heading: 'Shown', formulas: 1 });
+  } finally {
+    await viewer.close();
+  }
+});
+
 test('outside the shell: Open explains itself, the recent list stays, nothing is requested', async () => {
   const viewer = await openViewer({
     storage: { 'vq-recent': JSON.stringify(['/docs/a.md', 'C:\\notes\\b.md']) },

@@ -34,6 +34,7 @@ import { FILLED_MARK, RELOAD_MARK } from './timelineMarks';
 import { useScrollSpy } from './useScrollSpy';
 import { useLifecycle } from './useLifecycle';
 import type { ViewMode } from './viewMode';
+import { warmUpRendering, WARM_UP_DELAY_MS } from './warmUp';
 import { windowTitle } from './windowTitle';
 
 declare global {
@@ -258,6 +259,14 @@ export function App() {
     writeStored(THEME_KEY, theme);
   }, [theme]);
   useEffect(() => publishLanguage(language), [language]);
+  // Once after start, while no document has been asked for.
+  useEffect(() => {
+    const timer = setTimeout(
+      () => void warmUpRendering(() => current().generation === 0, languageRef.current),
+      WARM_UP_DELAY_MS,
+    );
+    return () => clearTimeout(timer);
+  }, [current]);
 
   useEffect(() => {
     window.__skvoTestImport = showPasted;
