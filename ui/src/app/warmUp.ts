@@ -6,7 +6,7 @@
 // the next document), prepared as an article is, and laid out once.
 import { afterNextFrame } from '../article/afterNextFrame';
 import type { Language } from '../i18n';
-import { loadRendering } from './lazyModules';
+import { loadArticleEnrichment, loadRendering } from './lazyModules';
 import { WARMED_UP_MARK } from './timelineMarks';
 
 // A hidden window paints no frames; the sample must not stay in the page until it shows.
@@ -59,8 +59,9 @@ const SAMPLE = [
  * document is being opened: the warm-up then leaves the engine to it).
  */
 export async function warmUpRendering(stillIdle: () => boolean, language: Language): Promise<void> {
+  // Without workers the sample would be rendered on the page's thread: no warm-up then.
   if (typeof Worker !== 'function' || !stillIdle()) return;
-  const [rendering, enrich] = await Promise.all([loadRendering(), import('../article/enrich')]);
+  const [rendering, enrich] = await Promise.all([loadRendering(), loadArticleEnrichment()]);
   if (!stillIdle()) return;
   let html: string;
   try {
