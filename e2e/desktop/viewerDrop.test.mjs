@@ -59,8 +59,9 @@ test('dropping two files opens the first in the window', async () => {
     xdotool('mouseup', '1');
     const shown = await waitFor(
       () =>
+        // The title follows the opened file a moment after its first blocks may show.
         app.execute(`const h1 = document.querySelector('article.vq-content h1');
-          return h1 && { h1: h1.textContent, title: document.title,
+          return h1 && document.title !== 'SKVO' && { h1: h1.textContent, title: document.title,
                          recent: JSON.parse(localStorage.getItem('vq-recent')) };`),
       { what: 'the dropped document', timeoutMs: 30000 },
     );
