@@ -336,6 +336,43 @@ async function reloadPhase(app, path) {
   );
 }
 
+// Presses a button of the top bar as the reader would, then follows the frames until the
+// article says it is filled again (a new theme or language refills it) or 15 s have passed
+// (a larger font only lays it out again).
+const PRESS = `
+  window.__benchPressed = null;
+  performance.clearMarks('skvo:article-filled');
+  const [label] = arguments;
+  const button = [...document.querySelectorAll('.topbar button')].find((b) =>
+    label === 'font' ? b.textContent.startsWith('A＋') : /🌙|☀️/u.test(b.textContent));
+  const start = performance.now();
+  button.click();
+  const poll = () => {
+    const filled = performance.getEntriesByName('skvo:article-filled');
+    const now = performance.now() - start;
+    if (filled.length > 0) window.__benchPressed = { filled: filled[0].startTime - start };
+    else if (now > 15000) window.__benchPressed = { filled: null };
+    else setTimeout(poll, 5);
+  };
+  poll();`;
+
+/** The theme switched, or the font made larger, with the reader at the article's middle. */
+async function pressPhase(app, label) {
+  await app.execute(`const scroller = document.querySelector('main.content');
+    scroller.scrollTop = scroller.scrollHeight / 2;`);
+  await settle(2000);
+  await app.execute(HEARTBEAT, 100);
+  await app.execute(PRESS, label);
+  const pressed = await answer(app, '__benchPressed');
+  const pressBeat = await beat(app);
+  const filled =
+    pressed.filled === null ? 'not filled again' : `filled again ${pressed.filled.toFixed(0)} ms`;
+  console.log(
+    `  ${label}: ${filled}, longest frame gap ${pressBeat.longest} ms; ` +
+      `gaps over 100 ms ${JSON.stringify(pressBeat.gaps)}`,
+  );
+}
+
 const dir = makeTempDir('skvo-close-bench-');
 writeFileSync(join(dir, '1mb.md'), REALISTIC['1mb.md']());
 const app = await startSkvo({ cwd: dir });
@@ -372,6 +409,9 @@ try {
     if (STEPS.includes('scroll')) await scrollPhase(app);
     if (!SOURCE_VIEW && STEPS.includes('search')) await searchPhase(app);
     if (!SOURCE_VIEW && STEPS.includes('reload')) await reloadPhase(app, join(dir, '1mb.md'));
+    for (const label of ['theme', 'font']) {
+      if (!SOURCE_VIEW && STEPS.includes(label)) await pressPhase(app, label);
+    }
     const watched = await app.execute(WATCH);
     await app.execute(HEARTBEAT, 100);
     await app.execute(CLOSE);

@@ -35,6 +35,7 @@ import { useScrollSpy } from './useScrollSpy';
 import { useLifecycle } from './useLifecycle';
 import type { ViewMode } from './viewMode';
 import { warmUpRendering, WARM_UP_DELAY_MS } from './warmUp';
+import { switchTheme } from './switchTheme';
 import { windowTitle } from './windowTitle';
 
 declare global {
@@ -255,7 +256,7 @@ export function App() {
   // host subscriptions. Each also runs again whenever what it reads changes.
   // Before the first paint, so that the page never flashes in the other theme.
   useLayoutEffect(() => {
-    document.documentElement.setAttribute('data-theme', theme);
+    switchTheme(document.documentElement, theme);
     writeStored(THEME_KEY, theme);
   }, [theme]);
   useEffect(() => publishLanguage(language), [language]);

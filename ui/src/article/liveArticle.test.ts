@@ -107,6 +107,35 @@ describe('fillArticle', () => {
     expect(live.querySelectorAll('.asset-placeholder')).toHaveLength(2);
   });
 
+  it('changes the theme in place: the same article as a fresh fill, its elements kept', async () => {
+    for (const query of ['', 'alpha', 'fail']) {
+      const live = newArticle();
+      await fillArticle(live, inputs({ query }));
+      const paragraph = live.querySelector('p');
+      const table = live.querySelector('.table-wrap');
+      await fillArticle(live, inputs({ query, theme: 'dark' }));
+      const fresh = newArticle();
+      await fillArticle(fresh, inputs({ query, theme: 'dark' }));
+      expect(markup(live), query).toBe(markup(fresh));
+      expect(textNodes(live), query).toEqual(textNodes(fresh));
+      expect(live.querySelector('p'), query).toBe(paragraph);
+      expect(live.querySelector('.table-wrap'), query).toBe(table);
+      expect(live.querySelectorAll('svg[data-theme="dark"]')).toHaveLength(2);
+      live.remove();
+      fresh.remove();
+    }
+  });
+
+  it('fills afresh on a new theme that comes while the enrichment still runs', async () => {
+    const live = newArticle();
+    const first = fillArticle(live, inputs());
+    await fillArticle(live, inputs({ theme: 'dark' }));
+    await first;
+    const fresh = newArticle();
+    await fillArticle(fresh, inputs({ theme: 'dark' }));
+    expect(markup(live)).toBe(markup(fresh));
+  });
+
   it('finishes tables, copy buttons and checkboxes before they go live', async () => {
     const article = newArticle();
     const changes: MutationRecord[] = [];

@@ -2,10 +2,11 @@
 // highlighting current. A change of what the content depends on fills and enriches afresh;
 // a change of the query alone only re-highlights in place, once per frame and the blocks on
 // screen first, because rebuilding a long article per keystroke would redraw its diagrams,
-// re-read its images and lay the whole document out again for nothing.
+// re-read its images and lay the whole document out again for nothing. A change of the
+// theme alone redraws the diagrams in place, for the same reason.
 import type { Language } from '../i18n';
 import { afterNextFrame } from './afterNextFrame';
-import { enrichDocument, prepareArticle, type EnrichContext } from './enrich';
+import { enrichDocument, prepareArticle, redrawDiagrams, type EnrichContext } from './enrich';
 import { forgetDrawnDiagrams } from './enrich/diagrams';
 import { emptiedAtOnce, emptyAtOnce, emptyInSlices } from './emptyInSlices';
 import { insertInSlices } from './insertInSlices';
@@ -193,6 +194,28 @@ function fillAfresh(container: HTMLElement, state: ArticleState, inputs: Article
   });
 }
 
+/** The enriched content differs from `inputs` only in the theme. */
+function onlyThemeChanged(state: ArticleState, inputs: ArticleInputs): boolean {
+  const { filled } = state;
+  return (
+    filled !== undefined &&
+    !state.running &&
+    filled.theme !== inputs.theme &&
+    sameContent({ ...filled, theme: inputs.theme }, inputs)
+  );
+}
+
+/**
+ * The diagrams are the only part of the article a theme changes; the rest stays in place, so
+ * that a long article is neither taken out nor laid out anew from nothing. The hits are put
+ * back afterwards, as after a fill (a failed diagram's source can hold some).
+ */
+function rethemeInPlace(container: HTMLElement, state: ArticleState, inputs: ArticleInputs) {
+  const { isCurrent, context } = beginFill(state, inputs);
+  state.filled = filledWith(inputs.html, inputs);
+  return runFill(container, state, isCurrent, () => redrawDiagrams(container, context));
+}
+
 function stateOf(container: HTMLElement, inputs: Omit<ArticleInputs, 'html'>): ArticleState {
   let state = states.get(container);
   if (!state) {
@@ -212,6 +235,7 @@ export function fillArticle(container: HTMLElement, inputs: ArticleInputs): Prom
   const state = stateOf(container, inputs);
   // Content emptied by someone else (the element reused after another view) is filled again.
   const emptied = container.childNodes.length === 0 && inputs.html !== '';
+  if (!emptied && onlyThemeChanged(state, inputs)) return rethemeInPlace(container, state, inputs);
   if (!sameContent(state.filled, inputs) || emptied) return fillAfresh(container, state, inputs);
   if (state.running) return state.running;
   const idle = !state.frame && !state.update;

@@ -29,3 +29,15 @@ export async function enrichDocument(
     if (!(error instanceof Outlived)) throw error;
   }
 }
+
+/**
+ * Draws the diagrams of an enriched article again, in the context's theme: the one part of
+ * the enrichment a new theme changes. Resolves when all are drawn, or once outlived.
+ */
+export async function redrawDiagrams(container: Element, context: EnrichContext): Promise<void> {
+  try {
+    await drawDiagrams(container, context);
+  } catch (error) {
+    if (!(error instanceof Outlived)) throw error;
+  }
+}
