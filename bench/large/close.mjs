@@ -22,9 +22,10 @@ const RUNS = Number(process.env.SKVO_BENCH_RUNS ?? 1);
 // SKVO_BENCH_VIEW=source closes the document from the source view, where no article is kept.
 const SOURCE_VIEW = process.env.SKVO_BENCH_VIEW === 'source';
 const SETTLE_MS = 10_000;
-// The steps between the open and Close, SKVO_BENCH_STEPS=idle,scroll,search,reload for all:
-// idle is twenty seconds of reading with the page doing nothing, scroll the reader going down
-// the article a screen at a time and jumping back up.
+// The steps between the open and Close, SKVO_BENCH_STEPS=idle,scroll,search,reload for the
+// usual set: idle is twenty seconds of reading with the page doing nothing, scroll the reader
+// going down the article a screen at a time and jumping back up. theme, font and language
+// switch the theme, make the font larger and change the interface language.
 const STEPS = (process.env.SKVO_BENCH_STEPS ?? 'search,reload').split(',');
 
 // Records every gap between two animation frames over `threshold` ms, with its start from
@@ -345,8 +346,13 @@ const PRESS = `
   const [label] = arguments;
   const button = [...document.querySelectorAll('.topbar button')].find((b) =>
     label === 'font' ? b.textContent.startsWith('A＋') : /🌙|☀️/u.test(b.textContent));
+  const languages = document.querySelector('.topbar select.lang');
   const start = performance.now();
-  button.click();
+  if (label === 'language') {
+    const set = Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set;
+    set.call(languages, languages.value === 'en' ? 'de' : 'en');
+    languages.dispatchEvent(new Event('change', { bubbles: true }));
+  } else button.click();
   const poll = () => {
     const filled = performance.getEntriesByName('skvo:article-filled');
     const now = performance.now() - start;
@@ -409,7 +415,7 @@ try {
     if (STEPS.includes('scroll')) await scrollPhase(app);
     if (!SOURCE_VIEW && STEPS.includes('search')) await searchPhase(app);
     if (!SOURCE_VIEW && STEPS.includes('reload')) await reloadPhase(app, join(dir, '1mb.md'));
-    for (const label of ['theme', 'font']) {
+    for (const label of ['theme', 'font', 'language']) {
       if (!SOURCE_VIEW && STEPS.includes(label)) await pressPhase(app, label);
     }
     const watched = await app.execute(WATCH);
