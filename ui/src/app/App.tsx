@@ -30,12 +30,12 @@ import { useDrops } from './useDrops';
 import { useHostEvents } from './useHostEvents';
 import { useKeyboard } from './useKeyboard';
 import { usePendingOpen } from './usePendingOpen';
+import { switchTheme } from './switchTheme';
 import { FILLED_MARK, RELOAD_MARK } from './timelineMarks';
 import { useScrollSpy } from './useScrollSpy';
 import { useLifecycle } from './useLifecycle';
 import type { ViewMode } from './viewMode';
 import { warmUpRendering, WARM_UP_DELAY_MS } from './warmUp';
-import { switchTheme } from './switchTheme';
 import { windowTitle } from './windowTitle';
 
 declare global {
