@@ -2,12 +2,17 @@
 // a file outside the document's folder or missing shows the missing-image box, and a remote
 // image stays behind the lock box until the reader allows remote images.
 import assert from 'node:assert/strict';
-import { mkdirSync, realpathSync, writeFileSync } from 'node:fs';
+import { mkdirSync, realpathSync, symlinkSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { deflateSync } from 'node:zlib';
 
-import { makeTempDir, startSkvo, waitFor } from '../../testkit/desktop/harness.mjs';
+import {
+  makeTempDir,
+  startSecondInstance,
+  startSkvo,
+  waitFor,
+} from '../../testkit/desktop/harness.mjs';
 
 /** A small valid PNG of the given size, all one colour. */
 function png(width, height) {
@@ -163,5 +168,50 @@ describe('a document named by a path that climbs out of the starting folder', ()
       join(root, 'x', 'doc.md'),
     ]);
     assert.match(app.stderr, /^\[SKVO\] CLI arg: \.\.\/x\/doc\.md$/m);
+  });
+});
+
+describe('a document named through a symbolic link and ..', () => {
+  let app;
+  let root;
+  before(async () => {
+    root = realpathSync(makeTempDir('skvo-linked-'));
+    mkdirSync(join(root, 'real', 'inner'), { recursive: true });
+    symlinkSync(join(root, 'real', 'inner'), join(root, 'ln'));
+    // What the text alone would name: the files beside the link.
+    writeFileSync(join(root, 'doc.md'), '# Beside the link\n');
+    writeFileSync(join(root, 'other.md'), '# Other beside the link\n');
+    // What the shell names: `cat ln/../doc.md` climbs out of the link's target.
+    writeFileSync(join(root, 'real', 'doc.md'), '# Beside the target\n\n![pic](pic.png)\n');
+    writeFileSync(join(root, 'real', 'pic.png'), png(5, 7));
+    writeFileSync(join(root, 'real', 'other.md'), '# Other beside the target\n');
+    app = await startSkvo({ args: ['ln/../doc.md'], cwd: root });
+  });
+  after(() => app?.close());
+
+  const heading = () =>
+    app.execute('return document.querySelector(".vq-content h1")?.textContent ?? null;');
+
+  test('is the file the shell means, at the first start and at a second one', async () => {
+    const width = await waitFor(
+      () =>
+        app.execute(
+          'const img = document.querySelector(".vq-content img");' +
+            'return !!img && img.complete && img.naturalWidth;',
+        ),
+      { what: 'the picture beside the document' },
+    );
+    assert.equal(width, 5);
+    assert.equal(await heading(), 'Beside the target');
+    assert.deepEqual(JSON.parse(await app.execute('return localStorage.getItem("vq-recent");')), [
+      join(root, 'real', 'doc.md'),
+    ]);
+
+    const second = await startSecondInstance(app, ['ln/../other.md'], root);
+    assert.equal(second.code, 0, second.stderr);
+    await waitFor(async () => (await heading()) === 'Other beside the target', {
+      what: 'the handed-over document',
+    });
+    assert.match(app.stderr, /\[SKVO\] Open: "ln\/\.\.\/other\.md" → ".*\/real\/other\.md"/);
   });
 });

@@ -1,6 +1,6 @@
 #include "core/launch_args.h"
 
-#include "core/lexical_path.h"
+#include "core/absolute_path.h"
 #include "core/text_utils.h"
 
 namespace skvo::core {

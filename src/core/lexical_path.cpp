@@ -1,7 +1,5 @@
 #include "core/lexical_path.h"
 
-#include <utility>
-
 namespace skvo::core {
 
 LexicalPath LexicalPath::split(std::string_view path) {
@@ -28,23 +26,6 @@ std::string LexicalPath::str() const {
     out += parts[i];
   }
   return out;
-}
-
-std::string absolutePath(std::string_view path, std::string_view base) {
-  const bool absolute = !path.empty() && path.front() == '/';
-  if (!absolute && (base.empty() || base.front() != '/')) return std::string(path);
-  const std::string joined =
-      absolute ? std::string(path) : std::string(base) + "/" + std::string(path);
-  LexicalPath resolved{true, {}};
-  for (std::string& part : LexicalPath::split(joined).parts) {
-    if (part == ".") continue;
-    if (part == "..") {
-      if (!resolved.parts.empty()) resolved.parts.pop_back();
-    } else {
-      resolved.parts.push_back(std::move(part));
-    }
-  }
-  return resolved.str();
 }
 
 }  // namespace skvo::core

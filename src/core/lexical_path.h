@@ -18,12 +18,4 @@ struct LexicalPath {
   [[nodiscard]] std::string str() const;
 };
 
-// `path` as an absolute path: a relative one is taken from the folder `base`
-// (an absolute path), and "." and ".." are then resolved by the text alone
-// ("/.." is "/"), without following symbolic links. A relative path without
-// an absolute base comes back unchanged.
-//   ("../notes/a.md", "/home/u/docs") -> "/home/u/notes/a.md"
-//   ("/srv/./x/../a.md", anything)    -> "/srv/a.md"
-[[nodiscard]] std::string absolutePath(std::string_view path, std::string_view base);
-
 }  // namespace skvo::core

@@ -5,7 +5,7 @@
 
 #include "core/bridge_contract.h"
 #include "core/launch_args.h"
-#include "core/lexical_path.h"
+#include "core/absolute_path.h"
 #include "core/text_utils.h"
 
 namespace skvo::core {

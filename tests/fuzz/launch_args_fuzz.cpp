@@ -1,7 +1,10 @@
 // The command line and the hand-over of a second start: the input is a working
 // folder and arguments, separated by NUL bytes. Every argument is logged as
-// received, every Markdown path is kept and made absolute without "." or "..",
-// and every log line of an open request stays one line.
+// received, every Markdown path is kept and made absolute without "." and with
+// ".." only where the kernel could not walk the folder either, and every log
+// line of an open request stays one line.
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <sstream>
@@ -28,11 +31,18 @@ void requireResolved(const std::string& path) {
   require(path == "/" || !path.ends_with('/'), "a kept path has no trailing slash");
   require(path.find("//") == std::string::npos, "a kept path has no empty component");
   std::size_t start = 1;
+  std::size_t lastClimb = 0;
   while (start < path.size()) {
     const std::size_t end = std::min(path.find('/', start), path.size());
     const std::string_view part = std::string_view(path).substr(start, end - start);
-    require(part != "." && part != "..", "a kept path has no . or ..");
+    require(part != ".", "a kept path has no .");
+    if (part == "..") lastClimb = end;
     start = end + 1;
+  }
+  if (lastClimb != 0) {
+    struct stat info {};
+    require(::stat(path.substr(0, lastClimb).c_str(), &info) != 0,
+            "a .. is kept only where the folder before it cannot be walked");
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -144,21 +145,27 @@ TEST(OpenRequestsHandedOverPaths, PathThatIsNotUtf8StillEmitsJsonAndQueuesRawByt
   EXPECT_EQ(log.str(), "[SKVO] Open: \"/home/u/caf\\xE9.md\" \u2192 \"/home/u/caf\\xE9.md\"\n");
 }
 
+// The sender's folder may be spelt through a link (a shell's $PWD): its ".." is the parent of
+// the link's target, as for the sender's own shell.
 TEST(OpenRequestsHandedOverPaths, RelativePathsMeanTheSendersFolderAndTheLogShowsThemAsTyped) {
+  const test::TempDir dir;
+  const std::string root = std::filesystem::canonical(dir.path()).string();
+  std::filesystem::create_directories(root + "/real/proj");
+  std::filesystem::create_directory_symlink(root + "/real/proj", root + "/proj");
   RecordingSink sink;
   PendingOpen queue;
   std::ostringstream log;
 
-  handleHandedOverPaths({"../notes/readme.md", "--verbose", "notes.txt", "b.md"}, "/home/u/proj",
+  handleHandedOverPaths({"../notes/readme.md", "--verbose", "notes.txt", "b.md"}, root + "/proj",
                         sink, &queue, log);
 
-  EXPECT_EQ(log.str(),
-            "[SKVO] Open: \"../notes/readme.md\" \u2192 \"/home/u/notes/readme.md\"\n"
-            "[SKVO] Open: \"b.md\" \u2192 \"/home/u/proj/b.md\"\n");
+  const std::string readme = root + "/real/notes/readme.md";
+  const std::string b = root + "/proj/b.md";
+  EXPECT_EQ(log.str(), "[SKVO] Open: \"../notes/readme.md\" \u2192 \"" + readme + "\"\n" +
+                           "[SKVO] Open: \"b.md\" \u2192 \"" + b + "\"\n");
   ASSERT_EQ(sink.events().size(), 2U);
-  EXPECT_EQ(nlohmann::json::parse(sink.events()[0].payload), "/home/u/notes/readme.md");
-  EXPECT_EQ(queue.drain(),
-            (std::vector<std::string>{"/home/u/notes/readme.md", "/home/u/proj/b.md"}));
+  EXPECT_EQ(nlohmann::json::parse(sink.events()[0].payload), readme);
+  EXPECT_EQ(queue.drain(), (std::vector<std::string>{readme, b}));
 }
 
 TEST(OpenRequestsPendingOpen, ConcurrentAppendsAndDrainsLoseAndDuplicateNothing) {
