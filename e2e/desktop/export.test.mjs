@@ -1,7 +1,7 @@
 // The exports in the real program: the page's buttons, the native save dialog (answered by a
 // stand-in file chooser portal on the test's own bus) and the shell's file writing.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { inspectPdf, pageEndInk, readDocxFile, richDocument } from '../browser/exportChecks.mjs';
@@ -150,6 +150,29 @@ describe('a save the shell cannot write', () => {
       assert.equal(existsSync(join(missing, 'report.docx')), false);
     } finally {
       await app.close();
+    }
+  });
+});
+
+describe('an export saved over a file', () => {
+  test('keeps the permission bits the umask would take away', async () => {
+    // The program inherits the umask of the test, as it would a shell's.
+    const umask = process.umask(0o022);
+    const out = makeTempDir('skvo-export-out-');
+    const file = join(out, 'report.docx');
+    const app = await openDocument('# Modes\n\nText.', saveDialogAnswering(out));
+    try {
+      for (const mode of [0o664, 0o660, 0o666, 0o600]) {
+        writeFileSync(file, 'old');
+        chmodSync(file, mode);
+        const result = await runExport(app, '📄');
+        assert.deepEqual(result.alerts, []);
+        assert.notEqual(readFileSync(file, 'utf8'), 'old');
+        assert.equal((statSync(file).mode & 0o777).toString(8), mode.toString(8));
+      }
+    } finally {
+      await app.close();
+      process.umask(umask);
     }
   });
 });

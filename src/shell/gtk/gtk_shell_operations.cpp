@@ -1,11 +1,9 @@
 #include "shell/gtk/gtk_shell_operations.h"
 
-#include <glib/gstdio.h>
-#include <sys/stat.h>
-
 #include <string>
 #include <utility>
 
+#include "core/file_replace.h"
 #include "core/path_names.h"
 
 namespace skvo::shell::gtk {
@@ -146,21 +144,7 @@ void GtkShellOperations::setWindowTitle(const std::string& title) {
 
 std::optional<std::string> GtkShellOperations::writeFile(const std::string& path,
                                                          std::string_view bytes) {
-  g_autoptr(GError) error = nullptr;
-  // The file replaced keeps its permissions: a private file saved over stays private.
-  // A new file gets the usual 0666 less the umask.
-  int mode = 0666;
-  GStatBuf existing;
-  if (g_stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-    mode = static_cast<int>(existing.st_mode & 0777);
-  }
-  // CONSISTENT: written to a temporary file in the same folder, then renamed
-  // over the target, so a reader never sees half a file.
-  const gboolean written =
-      g_file_set_contents_full(path.c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
-                               G_FILE_SET_CONTENTS_CONSISTENT, mode, &error);
-  if (written) return std::nullopt;
-  return error ? std::string(error->message) : std::string("unknown error");
+  return core::replaceFile(path, bytes);
 }
 
 std::optional<std::string> GtkShellOperations::open(const std::string& url) {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace skvo::core {
+
+// Replaces the file at `path` with exactly `bytes`, in one step: the bytes go
+// to a new file beside it that is then renamed over it, so a reader, and the
+// folder after a crash, hold the old content or the new, never a part. A write
+// that fails (a full disk, a file size limit, a folder that is gone) removes
+// its new file and leaves the old one as it was.
+//
+// The file keeps the permission bits it had, whatever the umask: they are set
+// on the new file itself before the rename, and until then it is readable by
+// its owner alone. A file that did not exist gets 0666 less the umask, as any
+// new file does. The replaced file's owner and group are not carried over.
+//
+// Answers the system's description of the failure, or nothing on success.
+[[nodiscard]] std::optional<std::string> replaceFile(const std::string& path,
+                                                     std::string_view bytes);
+
+// The name of the new file written beside `fileName` until it replaces it:
+// hidden, and saying whose it is ("." name ".skvo-" and eight letters or
+// digits), cut to fit the longest file name at a character's end.
+[[nodiscard]] std::string replacementFileName(std::string_view fileName, std::string_view unique);
+
+
+}  // namespace skvo::core
