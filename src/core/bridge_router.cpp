@@ -117,18 +117,34 @@ void writeGrantedFile(ShellCall& call, const std::string& path, std::string_view
 
 std::string pieceRefusalText(const ShellCall& call, const std::optional<std::string>& path,
                              WritePieces::Refusal refusal) {
-  std::string name(call.name);
+  const std::string name(call.name);
+  const std::string file = path.value_or("");
+  const std::string notWritten = "; the file was not written";
   switch (refusal) {
     case WritePieces::Refusal::kUnknownToken:
       return name + ": no write is open under this token; each file chosen in the save " +
              "dialog is written once";
     case WritePieces::Refusal::kOutOfOrder:
-      return name + ": a piece of " + path.value_or("") +
-             " is missing or out of order; the file was not written";
+      return name + ": a piece of " + file + " is missing or out of order" + notWritten;
     case WritePieces::Refusal::kTooLarge:
-      return name + ": " + path.value_or("") + " is larger than the " +
+      return name + ": " + file + " is larger than the " +
              std::to_string(kMaxGatheredBytes / (std::size_t{1024} * 1024)) +
-             " MiB held for writing; the file was not written";
+             " MiB held for writing" + notWritten;
+    case WritePieces::Refusal::kFinished:
+      return name + ": the write of " + file + " already ended with its last piece; " +
+             "each file chosen in the save dialog is written once";
+    case WritePieces::Refusal::kSpoilt:
+      return name + ": the write of " + file + " ended at an earlier refused piece" + notWritten;
+    case WritePieces::Refusal::kReplaced:
+      return name + ": " + file + " was chosen again in a newer save dialog, which ended " +
+             "this write" + notWritten + " by it";
+    case WritePieces::Refusal::kAbandoned:
+      return name + ": no piece of " + file + " came for " +
+             std::to_string(kWriteIdleLimit.count()) +
+             " minutes, so the write was abandoned and its pieces freed" + notWritten;
+    case WritePieces::Refusal::kPageGone:
+      return name + ": the page that began writing " + file +
+             " went away, so the write was abandoned and its pieces freed" + notWritten;
   }
   return name;
 }
@@ -150,30 +166,31 @@ std::optional<std::uint64_t> offsetArgument(const nlohmann::json& args, std::str
 void writeBytes(ShellCall& call, const nlohmann::json& args, const Reply& reply) {
   const auto token = stringArgument(args, "token");
   if (!token) return (*reply)(CallResult::error(argumentErrorText(call.name, "token")));
-  const auto offset = offsetArgument(args, "offset");
-  if (!offset) {
-    return (*reply)(CallResult::error(argumentErrorText(call.name, "offset", "byte offset")));
-  }
-  const auto encoded = stringArgument(args, "base64");
-  if (!encoded) return (*reply)(CallResult::error(argumentErrorText(call.name, "base64")));
-  const auto more = flagArgument(args, "more");
-  if (!more) return (*reply)(CallResult::error(argumentErrorText(call.name, "more", "boolean")));
-  const auto path = call.pieces.pathOf(*token);
-  const auto bytes = base64Decode(*encoded);
-  if (!bytes) {
+  // Whatever is wrong with a piece spoils the file it belongs to: the write ends here, and
+  // the pieces after it are refused with the reason.
+  const auto spoilt = [&](const std::string& text) {
     call.pieces.retire(*token);
-    return (*reply)(
-        CallResult::error(std::string(call.name) + ": the base64 argument is not valid base64"));
-  }
+    (*reply)(CallResult::error(text));
+  };
+  const auto offset = offsetArgument(args, "offset");
+  if (!offset) return spoilt(argumentErrorText(call.name, "offset", "byte offset"));
+  const auto encoded = stringArgument(args, "base64");
+  if (!encoded) return spoilt(argumentErrorText(call.name, "base64"));
+  const auto more = flagArgument(args, "more");
+  if (!more) return spoilt(argumentErrorText(call.name, "more", "boolean"));
+  const auto bytes = base64Decode(*encoded);
+  if (!bytes) return spoilt(std::string(call.name) + ": the base64 argument is not valid base64");
   if (*more) {
     if (const auto refusal = call.pieces.add(*token, *offset, *bytes)) {
-      return (*reply)(CallResult::error(pieceRefusalText(call, path, *refusal)));
+      return (*reply)(
+          CallResult::error(pieceRefusalText(call, call.pieces.pathOf(*token), *refusal)));
     }
     return (*reply)(CallResult::value("null"));
   }
   auto finished = call.pieces.finish(*token, *offset, *bytes);
   if (const auto* refusal = std::get_if<WritePieces::Refusal>(&finished)) {
-    return (*reply)(CallResult::error(pieceRefusalText(call, path, *refusal)));
+    return (*reply)(
+        CallResult::error(pieceRefusalText(call, call.pieces.pathOf(*token), *refusal)));
   }
   const auto& whole = std::get<WritePieces::Whole>(finished);
   writeGrantedFile(call, whole.path, whole.bytes, reply);
@@ -249,6 +266,8 @@ BridgeRouter::BridgeRouter(CommandContext commands, ShellOperations& shell)
     : commands_(std::move(commands)), shell_(shell) {}
 
 void BridgeRouter::setPermissionCheck(PermissionCheck check) { permission_ = std::move(check); }
+
+void BridgeRouter::pageGone() { pieces_.retireAll(WritePieces::Refusal::kPageGone); }
 
 void BridgeRouter::handleMessage(std::string_view window, std::string_view messageJson,
                                  ReplySender send) {

@@ -40,6 +40,10 @@ class BridgeRouter {
   // The one place where page permissions plug in.
   void setPermissionCheck(PermissionCheck check);
 
+  // The page went away (reloaded, or its process ended): what it left unfinished is
+  // dropped, so the bytes of its writes no longer count against the bound.
+  void pageGone();
+
   // Handles one posted message, the JSON text of {cmd, args}, from the window
   // labelled `window`. `send` is called once, now or after a dialog closes.
   void handleMessage(std::string_view window, std::string_view messageJson, ReplySender send);

@@ -22,6 +22,11 @@ const std::string kNoWriteOpen =
     "fs_write_file: no write is open under this token; each file chosen in the save dialog is "
     "written once";
 
+std::string finishedText(const std::string& path) {
+  return "fs_write_file: the write of " + path +
+         " already ended with its last piece; each file chosen in the save dialog is written once";
+}
+
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -185,7 +190,7 @@ TEST_F(RouterTest, OnlyAFileChosenInTheSaveDialogIsWritten) {
   EXPECT_EQ(piece(token, 0, bytes), (std::vector{ok("null")}));
   EXPECT_EQ(readFile(chosen), bytes);
   // One answer, one file: the token ends with the write.
-  EXPECT_EQ(piece(token, 0, "again"), (std::vector{error(kNoWriteOpen)}));
+  EXPECT_EQ(piece(token, 0, "again"), (std::vector{error(finishedText(chosen))}));
   EXPECT_EQ(readFile(chosen), bytes);
 
   EXPECT_EQ(call("fs_write_text_file", {{"path", other}, {"text", ""}}),
@@ -216,7 +221,7 @@ TEST_F(RouterTest, AFileSentInPiecesIsWrittenWholeWithTheLastPiece) {
       piece(failing, 0, "x"),
       (std::vector{error("fs_write_file: could not write " + chosen + ": Disk quota exceeded")}));
   shell.writeFailure.reset();
-  EXPECT_EQ(piece(failing, 0, "x"), (std::vector{error(kNoWriteOpen)}));
+  EXPECT_EQ(piece(failing, 0, "x"), (std::vector{error(finishedText(chosen))}));
 }
 
 // Each row spoils a write halfway; the file keeps its old content and the
@@ -225,6 +230,13 @@ TEST_F(RouterTest, ASpoiltWriteIsRefusedAndNeverCompleted) {
   const std::string chosen = dir / "export.pdf";
   const std::string outOfOrder = "fs_write_file: a piece of " + chosen +
                                  " is missing or out of order; the file was not written";
+  const auto spoilWith = [&](nlohmann::json args) {
+    return [this, args](const std::string& token) mutable {
+      args["token"] = token;
+      return call("fs_write_file", args);
+    };
+  };
+  const std::string rest = base64Encode("rest");
   struct Case {
     const char* what;
     std::function<std::vector<std::string>(const std::string& token)> spoil;
@@ -234,12 +246,16 @@ TEST_F(RouterTest, ASpoiltWriteIsRefusedAndNeverCompleted) {
       {"a piece skipped", [&](auto& t) { return piece(t, 9, "late", true); }, outOfOrder},
       {"a piece sent twice", [&](auto& t) { return piece(t, 0, "first", true); }, outOfOrder},
       {"the last piece early", [&](auto& t) { return piece(t, 2, "end"); }, outOfOrder},
-      {"bad base64",
-       [&](auto& t) {
-         return call("fs_write_file",
-                     {{"token", t}, {"offset", 5}, {"base64", "!!"}, {"more", true}});
-       },
+      {"bad base64", spoilWith({{"offset", 5}, {"base64", "!!"}, {"more", true}}),
        "fs_write_file: the base64 argument is not valid base64"},
+      {"more that is no boolean", spoilWith({{"offset", 5}, {"base64", rest}, {"more", "yes"}}),
+       argumentErrorText("fs_write_file", "more", "boolean")},
+      {"an offset with a fraction", spoilWith({{"offset", 6.5}, {"base64", rest}}),
+       argumentErrorText("fs_write_file", "offset", "byte offset")},
+      {"no offset", spoilWith({{"base64", rest}, {"more", true}}),
+       argumentErrorText("fs_write_file", "offset", "byte offset")},
+      {"no bytes", spoilWith({{"offset", 5}, {"more", true}}),
+       argumentErrorText("fs_write_file", "base64")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -247,9 +263,30 @@ TEST_F(RouterTest, ASpoiltWriteIsRefusedAndNeverCompleted) {
     const std::string token = chooseToSave(chosen);
     ASSERT_EQ(piece(token, 0, "first", true), (std::vector{ok("null")}));
     EXPECT_EQ(c.spoil(token), (std::vector{error(c.error)}));
-    EXPECT_EQ(piece(token, 5, "rest"), (std::vector{error(kNoWriteOpen)}));
+    EXPECT_EQ(piece(token, 5, "rest"),
+              (std::vector{error("fs_write_file: the write of " + chosen +
+                                 " ended at an earlier refused piece; the file was not written")}));
     EXPECT_EQ(readFile(chosen), "old");
   }
+}
+
+// The page reloads (or its process ends) in the middle of a long export: the write ends, and
+// a piece that still arrives says so.
+TEST_F(RouterTest, AWriteEndsWithThePageThatBeganIt) {
+  const std::string chosen = dir / "export.pdf";
+  test::writeBytes(chosen, "old");
+  const std::string token = chooseToSave(chosen);
+  ASSERT_EQ(piece(token, 0, "first", true), (std::vector{ok("null")}));
+  router.pageGone();
+  EXPECT_EQ(piece(token, 5, "rest"),
+            (std::vector{error("fs_write_file: the page that began writing " + chosen +
+                               " went away, so the write was abandoned and its pieces freed; the "
+                               "file was not written")}));
+  EXPECT_EQ(readFile(chosen), "old");
+  // The next page's export is written as usual.
+  const std::string next = chooseToSave(chosen);
+  EXPECT_EQ(piece(next, 0, "new"), (std::vector{ok("null")}));
+  EXPECT_EQ(readFile(chosen), "new");
 }
 
 TEST_F(RouterTest, ExportsSavedUnderOneNameNeverMix) {
@@ -261,7 +298,10 @@ TEST_F(RouterTest, ExportsSavedUnderOneNameNeverMix) {
   const std::string second = chooseToSave((dir.path() / "." / "export.pdf").string());
   EXPECT_NE(first, second);
   ASSERT_EQ(piece(second, 0, "BBBB", true), (std::vector{ok("null")}));
-  EXPECT_EQ(piece(first, 4, "aaaa"), (std::vector{error(kNoWriteOpen)}));
+  EXPECT_EQ(piece(first, 4, "aaaa"),
+            (std::vector{error("fs_write_file: " + chosen +
+                               " was chosen again in a newer save dialog, which ended this write; "
+                               "the file was not written by it")}));
   EXPECT_EQ(piece(second, 4, "bbbb"), (std::vector{ok("null")}));
   EXPECT_EQ(readFile(chosen), "BBBBbbbb");
 

@@ -58,6 +58,19 @@ void Bridge::attach(WebKitUserContentManager* manager) {
   g_signal_connect(manager, signal.c_str(), G_CALLBACK(onMessage), this);
 }
 
+void Bridge::followPage(WebKitWebView* view) {
+  g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), this);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(onProcessTerminated), this);
+}
+
+void Bridge::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  if (event == WEBKIT_LOAD_STARTED) static_cast<Bridge*>(self)->router_.pageGone();
+}
+
+void Bridge::onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+  static_cast<Bridge*>(self)->router_.pageGone();
+}
+
 gboolean Bridge::onMessage(WebKitUserContentManager*, JSCValue* message,
                            WebKitScriptMessageReply* reply, gpointer self) {
   static_cast<Bridge*>(self)->handle(message, reply);

@@ -24,7 +24,14 @@ class Bridge {
   // outlive the content manager (the shell destroys its window first).
   void attach(WebKitUserContentManager* manager);
 
+  // Tells the router when the page in `view` goes away (a new load, or its web
+  // process ended), so that nothing it left unfinished stays held for it.
+  void followPage(WebKitWebView* view);
+
  private:
+  static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static void onProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                  gpointer self);
   static gboolean onMessage(WebKitUserContentManager* manager, JSCValue* message,
                             WebKitScriptMessageReply* reply, gpointer self);
   void handle(JSCValue* message, WebKitScriptMessageReply* reply);

@@ -110,6 +110,7 @@ GtkWindow* createMainWindow(GtkApplication* application, const core::AppConfig& 
       [](gpointer data, GClosure*) { delete static_cast<core::PageNavigation*>(data); },
       GConnectFlags(0));
   g_signal_connect(view, "create", G_CALLBACK(refuseNewView), nullptr);
+  bridge.followPage(WEBKIT_WEB_VIEW(view));
   if (automation) g_signal_connect(view, "close", G_CALLBACK(closeWindowOfView), nullptr);
   slot->view = WEBKIT_WEB_VIEW(view);
   g_signal_connect_data(
