@@ -13,6 +13,7 @@
 #include "core/file_reading.h"
 #include "core/path_names.h"
 #include "core/text_utils.h"
+#include "core/wire_records.h"
 
 namespace skvo::core {
 
@@ -77,7 +78,8 @@ void writeTraceFile(const std::string& tracePath, const std::string& text) {
 
 }  // namespace
 
-Outcome<MarkdownFile> readMarkdown(const std::string& path, const std::string& traceFilePath) {
+Outcome<MarkdownFile> readMarkdown(const std::string& path, const std::string& traceFilePath,
+                                   std::size_t maxAnswerBytes) {
   auto read = readWholeFile(path, kMaxDocumentBytes);
   if (const auto* failed = std::get_if<ReadError>(&read)) {
     return Outcome<MarkdownFile>::failure("无法读取文件: " + osErrorText(failed->errorNumber));
@@ -89,6 +91,13 @@ Outcome<MarkdownFile> readMarkdown(const std::string& path, const std::string& t
   }
 
   auto [content, encoding] = decodeDocument(std::move(std::get<std::string>(read)));
+  // Refused before anything is written or sent. Text short enough to stay within the bound
+  // even at six bytes a character is not measured.
+  if (content.size() > maxAnswerBytes / 6 && jsonTextSize(content) > maxAnswerBytes) {
+    return Outcome<MarkdownFile>::failure(
+        "无法读取文件: the text would pass " + std::to_string(maxAnswerBytes / (1024 * 1024)) +
+        " MiB once written for the page (control characters take six bytes each)");
+  }
   writeTraceFile(traceFilePath, path + "|" + encoding);
 
   MarkdownFile file;

@@ -34,6 +34,13 @@ inline constexpr const char* kDefaultTraceFilePath = "/tmp/skvo-opened.txt";
 // report stays well below it. A larger file fails like an unreadable one.
 inline constexpr std::size_t kMaxDocumentBytes = std::size_t{256} * 1024 * 1024;
 
+// The largest answer `read_markdown` sends. Written as JSON, a control character
+// takes six bytes, so a document of control characters well within
+// kMaxDocumentBytes would grow to gigabytes on its way to the page (and again in
+// the web view). Twice the document bound lets every document of ordinary text
+// through, even one of nothing but line ends or quotes.
+inline constexpr std::size_t kMaxAnswerBytes = 2 * kMaxDocumentBytes;
+
 // A document's bytes decoded by the rules below, and the encoding label they chose.
 struct DecodedDocument {
   std::string text;
@@ -53,11 +60,13 @@ struct DecodedDocument {
 // is not a regular file, a file of more than kMaxDocumentBytes, and a path with a NUL byte,
 // which names no file),
 // "无法读取元信息: {detail}" when its metadata cannot be obtained after the read; {detail} is
-// osErrorText(errno). On success, replaces the content of `traceFilePath` with
+// osErrorText(errno). A text whose answer would pass `maxAnswerBytes` fails as unreadable too,
+// with a detail saying so. On success, replaces the content of `traceFilePath` with
 // "{path}|{encoding}" (no line end); that write never follows a symbolic link, only goes to a
 // regular file owned by the effective user, leaves the file with mode 0600, and is silent when
 // it fails. Nothing is written on failure.
 Outcome<MarkdownFile> readMarkdown(const std::string& path,
-                                   const std::string& traceFilePath = kDefaultTraceFilePath);
+                                   const std::string& traceFilePath = kDefaultTraceFilePath,
+                                   std::size_t maxAnswerBytes = kMaxAnswerBytes);
 
 }  // namespace skvo::core

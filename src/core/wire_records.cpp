@@ -32,4 +32,24 @@ std::string pathListJson(const std::vector<std::string>& paths) {
   return dump(nlohmann::ordered_json(paths));
 }
 
+std::size_t jsonTextSize(std::string_view text) {
+  std::size_t size = 2;
+  for (const char c : text) {
+    switch (c) {
+      case '"':
+      case '\\':
+      case '\b':
+      case '\f':
+      case '\n':
+      case '\r':
+      case '\t':
+        size += 2;
+        break;
+      default:
+        size += static_cast<unsigned char>(c) < 0x20 ? 6 : 1;
+    }
+  }
+  return size;
+}
+
 }  // namespace skvo::core

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -81,6 +82,19 @@ TEST_F(HostCommandsTest, MissingOrNonStringArgumentsNameTheKeyAndCommand) {
     EXPECT_NE(answer.text.find(c.key), std::string::npos);
     EXPECT_NE(answer.text.find(c.command), std::string::npos);
   }
+}
+
+// A file well within the document bound whose answer would pass the answer bound: 90 MiB of
+// NUL bytes (a sparse file) are 540 MB once each is written "\u0000".
+TEST_F(HostCommandsTest, ADocumentWhoseAnswerWouldGrowPastTheBoundIsRefused) {
+  const std::string file = dir / "nul.md";
+  test::makeSparseFile(file, 90 * 1024 * 1024);
+  const auto answer = call("read_markdown", {{"path", file}});
+  EXPECT_FALSE(answer.ok);
+  EXPECT_EQ(answer.text.substr(0, 200),
+            "无法读取文件: the text would pass 512 MiB once written for the page (control "
+            "characters take six bytes each)");
+  EXPECT_FALSE(std::filesystem::exists(dir / "trace"));
 }
 
 TEST_F(HostCommandsTest, MarkdownFileKeepsItsKeyOrderAndNumbers) {

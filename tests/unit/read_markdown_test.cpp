@@ -19,6 +19,7 @@
 #include <string>
 
 #include "core/text_utils.h"
+#include "core/wire_records.h"
 #include "test_support.h"
 
 namespace skvo::core {
@@ -244,6 +245,55 @@ TEST_F(ReadMarkdownTest, ModificationTime) {
   const Outcome<MarkdownFile> result = read(fresh);
   ASSERT_TRUE(result.ok());
   EXPECT_NEAR(static_cast<double>(result.value().modifiedAt), static_cast<double>(now), 5.0);
+}
+
+// Control characters take six bytes each in the answer: the answer is bounded, not only the
+// file. Past the bound the read fails and nothing else happens (the trace stays as it was).
+TEST_F(ReadMarkdownTest, TheAnswerIsBoundedWhateverTheTextGrowsTo) {
+  constexpr std::size_t kBound = 1024 * 1024;
+  write("opened.txt", "previous");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool answered;
+  };
+  const Case cases[] = {
+      {"controls within the bound", std::string(170 * 1024, '\x01'), true},
+      {"controls past it", std::string(200 * 1024, '\x01'), false},
+      {"UTF-16 controls past it", "\xFF\xFE" + std::string(2 * 200 * 1024, '\x00'), false},
+      {"line ends and quotes within it",
+       std::string(250 * 1024, '\n') + std::string(250 * 1024, '"'), true},
+      {"plain text as large as the bound", std::string(kBound - 2, 'a'), true},
+      {"plain text past it", std::string(kBound - 1, 'a'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = write("controls.md", c.bytes);
+    const Outcome<MarkdownFile> result = readMarkdown(path, trace_, kBound);
+    if (c.answered) {
+      ASSERT_TRUE(result.ok()) << result.error();
+      EXPECT_EQ(slurp(trace_), path + "|" + result.value().encoding);
+      write("opened.txt", "previous");
+    } else {
+      ASSERT_FALSE(result.ok());
+      EXPECT_EQ(result.error(),
+                "无法读取文件: the text would pass 1 MiB once written for the page (control "
+                "characters take six bytes each)");
+      EXPECT_EQ(slurp(trace_), "previous");
+    }
+  }
+}
+
+// The size the bound is checked on is the size of the answer as it is sent.
+TEST(ReadMarkdownAnswer, TheMeasuredSizeIsTheSizeWritten) {
+  for (const std::string& text :
+       {std::string(), std::string("plain"), std::string("\x01\x1F\x7F"),
+        std::string("\"\\/\b\f\n\r\t"), std::string("中文 😀"), std::string(1, '\0')}) {
+    MarkdownFile file;
+    file.content = text;
+    MarkdownFile empty;
+    EXPECT_EQ(toJson(file).size() - toJson(empty).size(), jsonTextSize(text) - 2) << text;
+  }
 }
 
 TEST_F(ReadMarkdownTest, TraceFileIsReplacedAndPrivate) {
