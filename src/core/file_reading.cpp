@@ -7,10 +7,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <string>
 
 #include "core/charset/memory_hint.h"
 
 namespace skvo::core {
+
+FileDescriptor::~FileDescriptor() {
+  if (fd_ >= 0) ::close(fd_);
+}
 
 namespace {
 
@@ -19,40 +24,82 @@ int kindError(const struct stat& info) {
   return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
 }
 
-}  // namespace
-
-FileDescriptor::~FileDescriptor() {
-  if (fd_ >= 0) ::close(fd_);
+int openRetrying(const char* path, int flags) {
+  int fd = -1;
+  do {
+    fd = ::open(path, flags);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
 }
+
+// The kind of the open file `fd`: 0 for a regular file, else the errno to answer.
+int kindOfOpenFile(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return errno;
+  return kindError(info);
+}
+
+#if defined(O_PATH)
+// Opens for reading the file that `found` (an O_PATH descriptor) points at. Through
+// /proc that is the same file whatever its name names now; where /proc is not mounted,
+// the name is opened and kept only when it is still that file.
+int reopenForReading(int found, const std::string& path) {
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+  const int fd = openRetrying(("/proc/self/fd/" + std::to_string(found)).c_str(), kFlags);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  const int named = openRetrying(path.c_str(), kFlags);
+  if (named < 0) return named;
+  struct stat expected {};
+  struct stat opened {};
+  if (::fstat(found, &expected) != 0 || ::fstat(named, &opened) != 0 ||
+      expected.st_dev != opened.st_dev || expected.st_ino != opened.st_ino) {
+    ::close(named);
+    errno = EINVAL;
+    return -1;
+  }
+  return named;
+}
+#endif
+
+}  // namespace
 
 FileDescriptor openRegularFile(const std::string& path, int& error) {
   if (path.find('\0') != std::string::npos) {
     error = EINVAL;
     return FileDescriptor(-1);
   }
-  // Looked at before the open, so that a device is never opened at all (opening
-  // some has effects of its own); the check after it covers a swap in between.
+#if defined(O_PATH)
+  // The name is looked up once, into a descriptor that only points at the file (opening
+  // nothing, so a device's open has no effect and a FIFO does not see a reader). What it
+  // points at is checked, and then that same file is opened for reading through the
+  // descriptor: a name swapped meanwhile for a FIFO or a device changes nothing.
+  const FileDescriptor found(openRetrying(path.c_str(), O_PATH | O_CLOEXEC));
+  if (!found.valid()) {
+    error = errno;
+    return FileDescriptor(-1);
+  }
+  if ((error = kindOfOpenFile(found.get())) != 0) return FileDescriptor(-1);
+  FileDescriptor file(reopenForReading(found.get(), path));
+  if (!file.valid()) {
+    error = errno;
+    return FileDescriptor(-1);
+  }
+#else
+  // Without O_PATH: looked at before the open, so that a device found there is never
+  // opened; the check after it covers a swap in between, which a FIFO survives unread.
   struct stat before {};
   if (::stat(path.c_str(), &before) != 0) {
     error = errno;
     return FileDescriptor(-1);
   }
   if ((error = kindError(before)) != 0) return FileDescriptor(-1);
-  int fd = -1;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
+  FileDescriptor file(openRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!file.valid()) {
     error = errno;
     return FileDescriptor(-1);
   }
-  FileDescriptor file(fd);
-  struct stat opened {};
-  if (::fstat(fd, &opened) != 0) {
-    error = errno;
-    return FileDescriptor(-1);
-  }
-  if ((error = kindError(opened)) != 0) return FileDescriptor(-1);
+#endif
+  if ((error = kindOfOpenFile(file.get())) != 0) return FileDescriptor(-1);
   return file;
 }
 

@@ -24,11 +24,13 @@ class FileDescriptor {
 };
 
 // Opens the regular file at `path` read-only (following symbolic links),
-// retrying on EINTR. Whatever else the name points to fails without being read:
-// a directory with EISDIR, a FIFO, socket or device with EINVAL. The open never
-// blocks, so a FIFO without a writer cannot hold the caller. A path with a NUL
-// byte fails with EINVAL: the system call would stop at the NUL and open
-// another file.
+// retrying on EINTR. Whatever else the name points to fails without being
+// opened: a directory with EISDIR, a FIFO, socket or device with EINVAL. The
+// name is looked up once and the file checked is the file opened, so a name
+// swapped for a FIFO or a device between the check and the open is not opened
+// either (where the system has O_PATH; elsewhere the open never blocks and the
+// descriptor is checked again). A path with a NUL byte fails with EINVAL: the
+// system call would stop at the NUL and open another file.
 [[nodiscard]] FileDescriptor openRegularFile(const std::string& path, int& error);
 
 // The whole content of the regular file at `path`, or the errno of the failure
