@@ -1,3 +1,4 @@
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -13,6 +14,10 @@
 
 int main(int argc, char** argv) {
   using namespace skvo;
+  // A file size limit (`ulimit -f`) ends a process that writes past it unless this signal
+  // is ignored; ignored, the write fails with EFBIG, and an export is refused with the
+  // error instead of taking the reader's window with it.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Arguments are logged and filtered before anything of the window shell exists.
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   // Document paths become absolute against the folder the program starts in;

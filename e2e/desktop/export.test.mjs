@@ -1,7 +1,16 @@
 // The exports in the real program: the page's buttons, the native save dialog (answered by a
 // stand-in file chooser portal on the test's own bus) and the shell's file writing.
 import assert from 'node:assert/strict';
-import { chmodSync, existsSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import {
+  chmodSync,
+  existsSync,
+  readFileSync,
+  readdirSync,
+  statSync,
+  watch,
+  writeFileSync,
+} from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { inspectPdf, pageEndInk, readDocxFile, richDocument } from '../browser/exportChecks.mjs';
@@ -173,6 +182,101 @@ describe('an export saved over a file', () => {
     } finally {
       await app.close();
       process.umask(umask);
+    }
+  });
+});
+
+describe('an export cut short', () => {
+  /** The host's process id: the program itself, not its engine's helpers. */
+  const hostPid = (app) => {
+    const found = spawnSync('pgrep', ['-g', String(app.processGroup), '-x', 'skvo'], {
+      encoding: 'utf8',
+    });
+    return Number(found.stdout.trim().split('\n')[0]);
+  };
+  /** The parts of new files the shell writes beside the files they replace. */
+  const partsIn = (folder) =>
+    readdirSync(folder).filter((name) => /^\..*\.skvo-[A-Za-z0-9]{8}$/.test(name));
+
+  test('by a kill while the file is written leaves the old file, and its part goes at the next start', async () => {
+    const out = makeTempDir('skvo-export-out-');
+    const env = saveDialogAnswering(out);
+    const chosen = join(out, 'large.pdf');
+    writeFileSync(chosen, 'old content');
+    let app = await openDocument('# Large\n\nText.', env);
+    let killed = false;
+    const watcher = watch(out, (_, name) => {
+      if (killed || !/^\.large\.pdf\.skvo-/.test(name ?? '')) return;
+      killed = true;
+      process.kill(hostPid(app), 'SIGKILL');
+    });
+    try {
+      const answer = await app.invoke('dialog_save', { defaultPath: 'large.pdf' });
+      assert.ok(answer.ok, JSON.stringify(answer));
+      // 256 MiB in the page's pieces; the host writes them all with the last one, which is
+      // sent without waiting for its answer: the host is killed while it writes.
+      await app.execute(
+        `const token = arguments[0];
+         const piece = 3 * 1024 * 1024;
+         const base64 = 'QUFB'.repeat(piece / 3);
+         (async () => {
+           let offset = 0;
+           for (; offset < 85 * piece; offset += piece) {
+             await window.__SKVO_IPC__.invoke('fs_write_file', { token, offset, base64, more: true });
+           }
+           await window.__SKVO_IPC__.invoke('fs_write_file', { token, offset, base64 });
+         })();`,
+        answer.value.token,
+      );
+      await waitFor(() => killed, { what: 'the write to begin', timeoutMs: 300_000 });
+    } finally {
+      watcher.close();
+      await app.close();
+    }
+    assert.equal(readFileSync(chosen, 'utf8'), 'old content');
+    assert.equal(partsIn(out).length, 1, 'the kill came after the write had ended');
+
+    app = await startSkvo({ env });
+    try {
+      assert.deepEqual(partsIn(out), []);
+      assert.deepEqual(readdirSync(out), ['large.pdf']);
+      assert.match(
+        app.stderr,
+        /\[SKVO\] removed the part of an unfinished write: .*large\.pdf\.skvo-/,
+      );
+    } finally {
+      await app.close();
+    }
+  });
+
+  test('by a file size limit is reported, keeps the old file and leaves no part', async () => {
+    const out = makeTempDir('skvo-export-out-');
+    const chosen = join(out, 'report.docx');
+    const app = await openDocument('# Limited\n\nText.', saveDialogAnswering(out));
+    try {
+      // Once without a limit: the page loads what the export needs (the engine hands the
+      // host's scheme answers over in shared files, which the limit counts too).
+      await runExport(app, '📄');
+      const size = statSync(chosen).size;
+      writeFileSync(chosen, 'old content');
+      // The limit of a shell's `ulimit -f`, set on the host alone: its engine's helpers,
+      // started already, keep theirs.
+      const limit = `--fsize=${Math.floor(size / 2)}:`;
+      const limited = spawnSync('prlimit', ['--pid', String(hostPid(app)), limit]);
+      assert.equal(limited.status, 0, String(limited.stderr));
+      const before = await app.execute(
+        `return document.querySelector('.statusbar span').textContent;`,
+      );
+      const result = await runExport(app, '📄');
+      assert.equal(result.alerts.length, 1, JSON.stringify(result));
+      assert.match(result.alerts[0], /report\.docx: File too large/);
+      assert.equal(result.status, before);
+      assert.equal(readFileSync(chosen, 'utf8'), 'old content');
+      assert.deepEqual(readdirSync(out), ['report.docx']);
+      // The host is still there and answers.
+      assert.equal((await app.invoke('take_pending_open', {})).ok, true);
+    } finally {
+      await app.close();
     }
   });
 });

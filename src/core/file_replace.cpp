@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <random>
 
 #include "core/path_names.h"
 #include "core/text_utils.h"
+#include "core/write_journal.h"
 
 namespace skvo::core {
 
@@ -54,7 +56,19 @@ std::string replacementFileName(std::string_view fileName, std::string_view uniq
   return "." + std::string(fileName.substr(0, kept)) + std::string(kMarker) + std::string(unique);
 }
 
-std::optional<std::string> replaceFile(const std::string& path, std::string_view bytes) {
+bool isReplacementFileName(std::string_view fileName) {
+  const std::size_t tail = kMarker.size() + kUniqueLength;
+  if (fileName.size() < 1 + tail || fileName.front() != '.') return false;
+  const std::string_view end = fileName.substr(fileName.size() - tail);
+  if (!startsWith(end, kMarker)) return false;
+  for (const char c : end.substr(kMarker.size())) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> replaceFile(const std::string& path, std::string_view bytes,
+                                       const WriteJournal* journal) {
   if (path.find('\0') != std::string::npos) return osErrorText(EINVAL);
   std::string folder = pathParent(path);
   const std::string name = pathFileName(path);
@@ -69,9 +83,13 @@ std::optional<std::string> replaceFile(const std::string& path, std::string_view
   const mode_t createMode = replacing ? S_IRUSR | S_IWUSR : 0666;
 
   std::string temporary;
+  std::optional<WriteJournal::Record> record;
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
     temporary = folder + replacementFileName(name, uniqueLetters());
+    // Recorded before it exists, so that no kill can leave it unrecorded.
+    record.reset();
+    if (journal) record = journal->begin(temporary);
     do {
       fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                   createMode);
@@ -79,6 +97,8 @@ std::optional<std::string> replaceFile(const std::string& path, std::string_view
     if (fd < 0 && errno != EEXIST) return osErrorText(errno);
   }
   if (fd < 0) return osErrorText(EEXIST);
+  struct stat made {};
+  if (record && ::fstat(fd, &made) == 0) record->made(made.st_dev, made.st_ino);
 
   int error = 0;
   if (!writeAll(fd, bytes)) {

@@ -68,6 +68,14 @@ std::string userDirectory(const char* base, const std::string& identifier) {
   return path;
 }
 
+// Where the records of writes under way are kept: beside the page's storage, private to
+// the user, so a write cut short by a kill is found at the next start.
+core::WriteJournal writeJournal(const std::string& identifier) {
+  g_autofree gchar* folder =
+      g_build_filename(g_get_user_data_dir(), identifier.c_str(), "unfinished-writes", nullptr);
+  return core::WriteJournal(folder);
+}
+
 // Owns one GObject reference.
 template <typename T>
 struct GObjectRelease {
@@ -85,7 +93,7 @@ class GtkShell final : public WindowShell {
         state_(state),
         slot_(std::make_shared<PageSlot>()),
         events_(std::make_shared<PageEventSink>(slot_)),
-        operations_(slot_),
+        operations_(slot_, writeJournal(config_.identifier)),
         router_(core::CommandContext{state_, events_, operations_}, operations_),
         bridge_(router_, config_.window.label, slot_),
         automation_(automationRequested()),
@@ -153,6 +161,7 @@ class GtkShell final : public WindowShell {
   // Only the primary instance starts up; a later start hands over and exits.
   static void onStartup(GApplication* application, gpointer raw) {
     auto* self = static_cast<GtkShell*>(raw);
+    self->operations_.removeUnfinishedWrites();
     gtk::installApplicationActions(GTK_APPLICATION(application), self->config_);
     gtk::followSystemColorScheme();
   }

@@ -1,5 +1,6 @@
 #include "shell/gtk/gtk_shell_operations.h"
 
+#include <iostream>
 #include <string>
 #include <utility>
 
@@ -144,7 +145,13 @@ void GtkShellOperations::setWindowTitle(const std::string& title) {
 
 std::optional<std::string> GtkShellOperations::writeFile(const std::string& path,
                                                          std::string_view bytes) {
-  return core::replaceFile(path, bytes);
+  return core::replaceFile(path, bytes, &journal_);
+}
+
+void GtkShellOperations::removeUnfinishedWrites() const {
+  for (const std::string& removed : journal_.removeLeftovers()) {
+    std::cerr << ("[SKVO] removed the part of an unfinished write: " + removed + "\n");
+  }
 }
 
 std::optional<std::string> GtkShellOperations::open(const std::string& url) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/shell_operations.h"
+#include "core/write_journal.h"
 #include "shell/gtk/page_events.h"
 
 namespace skvo::shell::gtk {
@@ -15,7 +16,13 @@ namespace skvo::shell::gtk {
 // arguments, permissions and the write scope.
 class GtkShellOperations final : public core::ShellOperations {
  public:
-  explicit GtkShellOperations(std::shared_ptr<PageSlot> slot) : slot_(std::move(slot)) {}
+  // Files are replaced with a record of each in `journal`, so that a write a kill
+  // cut short is cleaned up at the next start (removeUnfinishedWrites).
+  GtkShellOperations(std::shared_ptr<PageSlot> slot, core::WriteJournal journal)
+      : slot_(std::move(slot)), journal_(std::move(journal)) {}
+
+  // Removes what writes of an earlier run left when they were cut short; logged.
+  void removeUnfinishedWrites() const;
 
   void showMessage(const std::string& message) override;
   void askConfirmation(const std::string& message, std::function<void(bool)> answer) override;
@@ -30,6 +37,7 @@ class GtkShellOperations final : public core::ShellOperations {
   [[nodiscard]] GtkWindow* window() const;
 
   std::shared_ptr<PageSlot> slot_;
+  core::WriteJournal journal_;
 };
 
 }  // namespace skvo::shell::gtk
