@@ -89,7 +89,23 @@ const DIAGRAM_CARRIERS = [
     'stateDiagram-v2\n[*] --> S\nclassDef c background:url({url})\nclass S c',
   ],
   ['diagram label picture', 'flowchart TD\nA["<img src=\'{url}\'>"]-->B'],
+  // Node data is YAML: the key quoted is the same key.
+  [
+    'diagram image node, key in double quotes',
+    'flowchart TD\nA@{ "img": "{url}", label: "L", pos: "t", w: 60, h: 60, constraint: "off" }',
+  ],
+  [
+    'diagram image node, key in single quotes',
+    "flowchart TD\nA@{ 'img': '{url}', label: 'L', pos: 't', w: 60, h: 60, constraint: 'off' }",
+  ],
+  [
+    'diagram image node, key with an escape',
+    'flowchart TD\nA@{ "\\x69mg": "{url}", label: "L", pos: "t", w: 60, h: 60, constraint: "off" }',
+  ],
 ];
+
+// Diagrams that still name a remote picture once guarded: refused, shown as their source.
+const REFUSED_DIAGRAMS = ['diagram image node, key with an escape'];
 
 /** A loopback listener that counts the connections made to it and answers none. */
 async function listener() {
@@ -157,7 +173,13 @@ describe('remote carriers in WebKitGTK', () => {
     const failed = await app.execute(
       'return [...document.querySelectorAll(".mermaid-error pre")].map((e) => e.textContent);',
     );
-    assert.deepEqual(failed, [], 'every diagram is drawn');
+    assert.deepEqual(
+      rows
+        .filter((row) => failed.some((text) => text.includes(row.listener.url)))
+        .map((r) => r.name),
+      REFUSED_DIAGRAMS,
+      'every other diagram is drawn',
+    );
     // A load the page itself starts now queues behind any the article started.
     await app.execute(`new Image().src = ${JSON.stringify(sentinel.url)};`);
     await waitFor(() => sentinel.connections > 0, { what: 'the sentinel connection' });
