@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { openLightbox } from './lightboxSupport.mjs';
-import { openViewer } from '../../testkit/browser/viewerSupport.mjs';
+import { openViewer, showMarkdown } from '../../testkit/browser/viewerSupport.mjs';
 
 const SQUARE =
   'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNk+A8AAQUBAScY42YAAAAASUVORK5CYII=';
@@ -54,6 +54,47 @@ const ring = (page) =>
     return style.outlineStyle !== 'none' && Number.parseFloat(style.outlineWidth) >= 2;
   });
 
+describe('the focus a document takes when it opens', () => {
+  /** Opens the walk document from the paste screen, its Preview pressed by `press`. */
+  const fromPasteScreen = (press) => async (page) => {
+    await page.click('.home-actions button:not(.primary)');
+    await page.fill('textarea.paste-area', walkDocument());
+    await press(page);
+    await page.waitForFunction(
+      () => document.querySelector('article.vq-content')?.getAttribute('aria-busy') === 'false',
+    );
+  };
+  // Each row: how the document opens, and whether the scroll area that takes the focus shows
+  // its ring (only for a reader on the keyboard, as :focus-visible would).
+  for (const [how, open, ringShown] of [
+    ['with no input (a start, a drop)', (page) => showMarkdown(page, walkDocument()), false],
+    ['by mouse', fromPasteScreen((page) => page.click('.home-actions button.primary')), false],
+    [
+      'by keyboard',
+      fromPasteScreen(async (page) => {
+        await page.focus('.home-actions button.primary');
+        await page.keyboard.press('Enter');
+      }),
+      true,
+    ],
+  ]) {
+    it(`opened ${how}: the focus in the document, ${ringShown ? 'with' : 'without'} a ring`, async () => {
+      const viewer = await openViewer({ storage: { 'skvo-lang': 'en' } });
+      try {
+        await open(viewer.page);
+        assert.equal(await focused(viewer.page), '.content');
+        assert.equal(await ring(viewer.page), ringShown);
+        await viewer.page.keyboard.press('PageDown');
+        await viewer.page.waitForFunction(
+          () => document.querySelector('main.content').scrollTop > 100,
+        );
+      } finally {
+        await viewer.close();
+      }
+    });
+  }
+});
+
 describe('the viewer by keyboard', () => {
   let viewer;
   let page;
@@ -98,6 +139,8 @@ describe('the viewer by keyboard', () => {
 
   it('right after load the keys scroll the document', async () => {
     assert.equal(await focused(page), '.content');
+    // Opened from the keyboard: the reader sees where the keys now go.
+    assert.equal(await ring(page), true);
     await page.keyboard.press('PageDown');
     await page.waitForFunction(() => document.querySelector('main.content').scrollTop > 100);
     await page.keyboard.press('Home');
@@ -137,6 +180,7 @@ describe('the viewer by keyboard', () => {
     assert.deepEqual(skip, { text: 'Skip to document', onScreen: true });
     await page.keyboard.press('Enter');
     assert.equal(await focused(page), '.content');
+    assert.equal(await ring(page), true);
   });
 
   it('an outline entry, a footnote and its back-link move the focus to their target', async () => {

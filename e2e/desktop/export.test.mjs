@@ -15,7 +15,14 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { inspectPdf, pageEndInk, readDocxFile, richDocument } from '../browser/exportChecks.mjs';
 import { fileChooserPortal } from '../../testkit/desktop/fakePortals.mjs';
-import { makeTempDir, repoRoot, startSkvo, waitFor } from '../../testkit/desktop/harness.mjs';
+import {
+  makeTempDir,
+  repoRoot,
+  startSecondInstance,
+  startSkvo,
+  waitFor,
+} from '../../testkit/desktop/harness.mjs';
+import { REALISTIC } from '../../testkit/inputs/largeDocuments.mjs';
 
 /** Environment for a program whose save dialog answers with `folder`/{proposed name}. */
 const saveDialogAnswering = (folder, log) =>
@@ -140,6 +147,85 @@ describe('exports through the save dialog', () => {
     for (const picture of doc.pictures) assert.ok(picture.width <= 560 && picture.height > 20);
     for (const part of doc.media) assert.equal(part.declared, part.actual, part.name);
   });
+});
+
+/** The page's text for an export given up, in the language it shows. */
+function abandonedText(language) {
+  const file = join(repoRoot, 'ui/src/i18n/exportNotices.ts');
+  const table = readFileSync(file, 'utf8');
+  const entry = new RegExp(`\\b${language}: \\{\\s*exportAbandoned:\\s*'([^']*)'`).exec(table);
+  return entry[1];
+}
+
+describe('an export pressed while a long document arrives, then another opened', () => {
+  // Each row: the button pressed while alpha arrives; beta then opens by a second start, and
+  // the export, waiting for a complete article, would see beta's.
+  for (const icon of ['🌐', '📄']) {
+    test(`${icon} writes nothing and says why`, async () => {
+      const dir = makeTempDir('skvo-export-race-');
+      writeFileSync(join(dir, 'alpha.md'), REALISTIC['1mb.md']());
+      writeFileSync(join(dir, 'beta.md'), '# Beta\n\nOnly beta text.\n');
+      const out = makeTempDir('skvo-export-out-');
+      const log = join(makeTempDir('skvo-export-log-'), 'requests.jsonl');
+      const app = await startSkvo({ cwd: dir, env: saveDialogAnswering(out, log) });
+      try {
+        // A busy machine must not turn alpha into the source view, where nothing waits.
+        await app.execute('window.__skvoRenderBudgetMs = 600000;');
+        const first = await startSecondInstance(app, ['alpha.md'], dir);
+        assert.equal(first.code, 0, first.stderr);
+        await waitFor(
+          () =>
+            app.execute(
+              `return document.title.startsWith('alpha.md') &&
+                document.querySelector('article.vq-content')?.getAttribute('aria-busy') === 'true';`,
+            ),
+          { what: 'alpha arriving', timeoutMs: 60_000, intervalMs: 50 },
+        );
+        // Pressed while alpha still arrives; whether alpha completed before beta came is noted.
+        const pressed = await app.execute(
+          `const article = document.querySelector('article.vq-content');
+           if (article.getAttribute('aria-busy') !== 'true') return false;
+           window.__alphaCompleted = false;
+           new MutationObserver(() => {
+             if (article.getAttribute('aria-busy') === 'false' && document.title.startsWith('alpha.md')) {
+               window.__alphaCompleted = true;
+             }
+           }).observe(article, { attributes: true, attributeFilter: ['aria-busy'] });
+           [...document.querySelectorAll('button')].find((b) => b.textContent === arguments[0]).click();
+           return true;`,
+          icon,
+        );
+        assert.ok(pressed, 'the button was pressed while alpha arrived');
+        const second = await startSecondInstance(app, ['beta.md'], dir);
+        assert.equal(second.code, 0, second.stderr);
+        await waitFor(() => app.execute(`return document.title.startsWith('beta.md');`), {
+          what: 'beta opened',
+        });
+        assert.equal(
+          await app.execute('return window.__alphaCompleted;'),
+          false,
+          'alpha was complete before beta opened',
+        );
+        await waitFor(
+          () =>
+            app.execute(
+              `return document.querySelector('article.vq-content')?.getAttribute('aria-busy') === 'false' &&
+                !document.querySelector('button[aria-busy=true]');`,
+            ),
+          { what: 'beta complete and the export over', timeoutMs: 300_000, intervalMs: 500 },
+        );
+        const { status, language } = await app.execute(
+          `return { status: document.querySelector('.statusbar span').textContent,
+                    language: document.documentElement.lang || 'en' };`,
+        );
+        assert.deepEqual(readdirSync(out), []);
+        assert.equal(existsSync(log), false, 'no save dialog was opened');
+        assert.equal(status, abandonedText(language));
+      } finally {
+        await app.close();
+      }
+    });
+  }
 });
 
 describe('a save the shell cannot write', () => {

@@ -69,7 +69,11 @@ describe('the real window by keyboard', () => {
   after(() => app?.close());
 
   test('the document scrolls by key at once, and Tab starts at the skip link with a ring', async () => {
-    assert.equal((await focus(app)).cls, 'content');
+    // Opened from the command line, no key pressed yet: the focus is there, its ring is not.
+    assert.deepEqual(await focus(app).then(({ cls, ring }) => ({ cls, ring })), {
+      cls: 'content',
+      ring: false,
+    });
     await press(app, KEY.PageDown);
     await waitFor(
       () => app.execute(`return document.querySelector('main.content').scrollTop > 100;`),

@@ -3,11 +3,12 @@
 // and none of them is connected to. Allowing remote images makes an ordinary remote picture
 // connect (the control), so a listener the web view could not reach cannot pass unnoticed.
 import assert from 'node:assert/strict';
-import { writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import net from 'node:net';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
+import { fileChooserPortal } from '../../testkit/desktop/fakePortals.mjs';
 import { makeTempDir, startSkvo, waitFor } from '../../testkit/desktop/harness.mjs';
 
 const PIXEL =
@@ -89,7 +90,23 @@ const DIAGRAM_CARRIERS = [
     'stateDiagram-v2\n[*] --> S\nclassDef c background:url({url})\nclass S c',
   ],
   ['diagram label picture', 'flowchart TD\nA["<img src=\'{url}\'>"]-->B'],
+  // Node data is YAML: the key quoted is the same key.
+  [
+    'diagram image node, key in double quotes',
+    'flowchart TD\nA@{ "img": "{url}", label: "L", pos: "t", w: 60, h: 60, constraint: "off" }',
+  ],
+  [
+    'diagram image node, key in single quotes',
+    "flowchart TD\nA@{ 'img': '{url}', label: 'L', pos: 't', w: 60, h: 60, constraint: 'off' }",
+  ],
+  [
+    'diagram image node, key with an escape',
+    'flowchart TD\nA@{ "\\x69mg": "{url}", label: "L", pos: "t", w: 60, h: 60, constraint: "off" }',
+  ],
 ];
+
+// Diagrams that still name a remote picture once guarded: refused, shown as their source.
+const REFUSED_DIAGRAMS = ['diagram image node, key with an escape'];
 
 /** A loopback listener that counts the connections made to it and answers none. */
 async function listener() {
@@ -157,7 +174,13 @@ describe('remote carriers in WebKitGTK', () => {
     const failed = await app.execute(
       'return [...document.querySelectorAll(".mermaid-error pre")].map((e) => e.textContent);',
     );
-    assert.deepEqual(failed, [], 'every diagram is drawn');
+    assert.deepEqual(
+      rows
+        .filter((row) => failed.some((text) => text.includes(row.listener.url)))
+        .map((r) => r.name),
+      REFUSED_DIAGRAMS,
+      'every other diagram is drawn',
+    );
     // A load the page itself starts now queues behind any the article started.
     await app.execute(`new Image().src = ${JSON.stringify(sentinel.url)};`);
     await waitFor(() => sentinel.connections > 0, { what: 'the sentinel connection' });
@@ -184,5 +207,71 @@ describe('remote carriers in WebKitGTK', () => {
         name,
       );
     }
+  });
+});
+
+// The HTML export measures the fonts of the document's formulas in the live page. A document
+// can write an element of the formula class of its own around anything that fetches.
+describe('the HTML export in WebKitGTK, remote images off', () => {
+  const rows = ARTICLE_CARRIERS.map(([name, markup]) => ({ name, markup }));
+  let app;
+  let out;
+  const sentinels = [];
+
+  before(async () => {
+    for (const row of rows) row.listener = await listener();
+    const blocks = rows.map(
+      ({ markup, listener: { url } }) =>
+        `<span class="katex">${markup.replaceAll('{url}', url)}</span> after`,
+    );
+    const dir = makeTempDir('skvo-export-carriers-');
+    out = makeTempDir('skvo-export-carriers-out-');
+    writeFileSync(
+      join(dir, 'doc.md'),
+      ['# Formulas', '', 'A formula: $E = mc^2$.', '', ...blocks.flatMap((b) => [b, ''])].join(
+        '\n',
+      ),
+    );
+    const env = fileChooserPortal(makeTempDir('skvo-export-carriers-data-'), { saveFolder: out });
+    app = await startSkvo({ args: ['doc.md'], cwd: dir, env });
+    await waitFor(
+      () =>
+        app.execute(
+          'const article = document.querySelector("article.vq-content");' +
+            'return !!article && article.getAttribute("aria-busy") === "false";',
+        ),
+      { what: 'the article' },
+    );
+  });
+
+  after(async () => {
+    await app?.close();
+    for (const counter of [...rows.map((row) => row.listener), ...sentinels]) {
+      await counter?.close();
+    }
+  });
+
+  /** The rows connected to so far, once a load the page starts now has reached its listener. */
+  async function connectedRows() {
+    const sentinel = await listener();
+    sentinels.push(sentinel);
+    await app.execute(`new Image().src = ${JSON.stringify(sentinel.url)};`);
+    await waitFor(() => sentinel.connections > 0, { what: 'the sentinel connection' });
+    return rows.filter((row) => row.listener.connections > 0).map((row) => row.name);
+  }
+
+  test('loads nothing the article does not', async () => {
+    assert.deepEqual(await connectedRows(), [], 'the article alone');
+    await app.execute(
+      `[...document.querySelectorAll('button')].find((b) => b.textContent === '🌐').click();`,
+    );
+    const file = join(out, 'doc.html');
+    // Embedding the formula fonts takes a while on a loaded machine.
+    await waitFor(() => existsSync(file) && readFileSync(file, 'utf8').endsWith('</html>'), {
+      what: 'the HTML file',
+      timeoutMs: 180_000,
+    });
+    assert.match(readFileSync(file, 'utf8'), /font-family: "KaTeX_Main"/);
+    assert.deepEqual(await connectedRows(), []);
   });
 });

@@ -308,6 +308,7 @@ export function App() {
     screen === 'document'
       ? {
           document: {
+            generation: state.generation,
             openFile,
             shown,
             arriving: state.arriving,

@@ -1,4 +1,5 @@
 import { useLayoutEffect, useRef } from 'react';
+import type { ExportedDocument } from '../export';
 import type { MarkdownFile } from '../host';
 import type { Language } from '../i18n';
 import { Article } from './Article';
@@ -19,6 +20,8 @@ const EXPORT_BY_KIND = new Map(EXPORT_BUTTONS.map((button) => [button.kind, butt
 
 /** The document on screen and what the reader does with it. */
 export interface DocumentSlice {
+  /** Which content is open: every open, re-read, paste or close gives a new one. */
+  generation: number;
   openFile: MarkdownFile | null;
   /** The render result on screen, with the document it came from. */
   shown: ShownDocument | null;
@@ -94,11 +97,17 @@ export function DocumentView({
   const articleRef = useRef<HTMLElement>(null);
   const contentRef = useRef<HTMLElement>(null);
   const viewRef = useRef<HTMLDivElement>(null);
-  // Exports read the result once the article is complete, which is after this render.
-  const renderResultRef = useRef(renderResult);
+  // Exports read the document again once the article is complete, which is after this render.
+  const exportedDocument: ExportedDocument = {
+    generation: doc.generation,
+    fileName: openFile?.name ?? null,
+    sourceText: doc.sourceText,
+    renderResult: shown?.generation === doc.generation ? shown.result : null,
+  };
+  const exportedRef = useRef(exportedDocument);
   useLayoutEffect(() => {
-    renderResultRef.current = renderResult;
-  }, [renderResult]);
+    exportedRef.current = exportedDocument;
+  });
   // The focus leaves the closed view with the reader; keys then go to the screen over it.
   useLayoutEffect(() => {
     const focused = document.activeElement;
@@ -109,9 +118,8 @@ export function DocumentView({
   useFocusOnArrival(contentRef);
   const sidebar = useNarrowSidebar();
   const exports = useExports(() => ({
-    renderResult: () => renderResultRef.current,
-    fileName: openFile?.name ?? null,
-    sourceText: doc.sourceText,
+    pressed: exportedRef.current,
+    current: () => exportedRef.current,
     article: articleRef.current,
     language,
     setStatus: actions.setStatusText,

@@ -1,6 +1,7 @@
 import { useEffect, useLayoutEffect, useState, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
 import { accessibleName, type Language } from '../i18n';
+import { focusAsTheReaderWould } from './keyboardFocus';
 
 interface SkipLinkProps {
   language: Language;
@@ -37,11 +38,13 @@ export function SkipLink({ language, target }: SkipLinkProps) {
 /**
  * When the document view appears with the focus nowhere (the home or paste screen it replaced
  * took the focused control with it), the scroll area takes it, so Page Down, Space, the arrows
- * and End scroll the document at once.
+ * and End scroll the document at once. It frames itself only for a reader on the keyboard.
  */
 export function useFocusOnArrival(area: RefObject<HTMLElement | null>): void {
   useEffect(() => {
     const active = document.activeElement;
-    if (active === null || active === document.body) area.current?.focus({ preventScroll: true });
+    if ((active === null || active === document.body) && area.current) {
+      focusAsTheReaderWould(area.current);
+    }
   }, [area]);
 }

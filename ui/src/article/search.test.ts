@@ -42,6 +42,10 @@ describe('matchingLines', () => {
     ['ab', 'abab ab\nab', [1, 2]],
     ['İ', 'i\nİx', [2]],
     ['ß', 'STRASSE\nstraße', [2]],
+    // Lower-cased alone, "ΟΣ" ends in a final sigma, and "ΟΣΑ" holds a plain one.
+    ['ΟΣ', 'ΟΣΑ\nΟΔΟΣ', [1, 2]],
+    ['ος', 'οσα\nx', [1]],
+    ['οσ', 'οδος\nx', [1]],
   ])('%j in %j gives %j', (query, text, lines) => {
     expect(matchingLines(query, text)).toEqual(lines);
   });
@@ -271,8 +275,11 @@ describe('letters whose lower case depends on context or is longer', () => {
     ['ΟΔΟΣ', 'ς', ['Σ'], true],
     ['xİ ΟΔΟΣ', 'ς', ['Σ'], true],
     ['xİ ΟΔΟΣ', 'οδος', ['ΟΔΟΣ'], true],
-    ['xİ ΟΔΟΣ', 'σ', [], false],
+    ['xİ ΟΔΟΣ', 'σ', ['Σ'], true],
     ['ΣΑΣ ΟΔΟΣ', 'σας', ['ΣΑΣ'], true],
+    ['ΟΣΑ ΟΔΟΣ', 'ΟΣ', ['ΟΣ', 'ΟΣ'], true],
+    ['xİ ΟΣΑ', 'ΟΣ', ['ΟΣ'], true],
+    ['οσα οδος', 'ος', ['οσ', 'ος'], true],
     ['straße STRASSE', 'ss', ['SS'], true],
   ])('in %j, %j marks %j', (line, query, hits, listed) => {
     const container = holder(`<p>${line}</p>`);

@@ -24,9 +24,19 @@ export function clearMatches(container: Element): void {
   for (const parent of parents) parent.normalize();
 }
 
+// Greek writes sigma as ς at the end of a word and σ elsewhere, and lower-casing chooses by
+// context: "ΟΣ" gives "ος" but "ΟΣΑ" gives "οσα". Both count as one letter, in the text and
+// in the query alike, so an upper-case query finds the letter wherever it stands.
+const FINAL_SIGMA = /ς/g;
+
+/** `text` as search compares it: lower-cased as a whole, every sigma the same letter. */
+export function searchFolded(text: string): string {
+  return text.toLowerCase().replace(FINAL_SIGMA, 'σ');
+}
+
 /**
- * The whole text lower-cased at once (so that a final sigma stays final, as the source search
- * sees it), and for each of its UTF-16 units the written character it came from: lower-casing
+ * The whole text folded at once (`searchFolded`, as the source search sees it), and for each
+ * of its UTF-16 units the written character it came from: lower-casing
  * may lengthen a character ("İ" becomes two units), and a hit must then still hold whole
  * written characters.
  */
@@ -39,7 +49,7 @@ interface Lowered {
 }
 
 function lowered(text: string): Lowered | undefined {
-  const lower = text.toLowerCase();
+  const lower = searchFolded(text);
   if (lower.length === text.length) return undefined;
   const start: number[] = [];
   const end: number[] = [];
@@ -57,7 +67,7 @@ function lowered(text: string): Lowered | undefined {
 
 function markedPieces(text: string, query: string, doc: Document): Node[] {
   const map = lowered(text);
-  const lower = map?.lower ?? text.toLowerCase();
+  const lower = map?.lower ?? searchFolded(text);
   // A hit runs from the start of the character holding its first unit to the end of the one
   // holding its last, so it always covers at least one written character.
   const startOf = (unit: number) => (map ? map.start[unit] : unit);
@@ -88,14 +98,14 @@ function markedPieces(text: string, query: string, doc: Document): Node[] {
 export function highlightMatches(container: Element, query: string): void {
   clearMatches(container);
   if (query.trim() === '') return;
-  const needle = query.toLowerCase();
+  const needle = searchFolded(query);
   const doc = container.ownerDocument;
   // Collect first: replacing nodes during the walk would disturb it.
   const found: Text[] = [];
   const walker = doc.createTreeWalker(container, NodeFilter.SHOW_TEXT);
   for (let node = walker.nextNode(); node; node = walker.nextNode()) {
     const text = node as Text;
-    if (!text.data.toLowerCase().includes(needle)) continue;
+    if (!searchFolded(text.data).includes(needle)) continue;
     if (text.parentElement?.closest(UNSEEN_TEXT)) continue;
     found.push(text);
   }
@@ -164,7 +174,7 @@ export function updateMatches(container: Element, query: string): MatchUpdate {
     finish();
     return { done, cancel: () => {}, flush: () => {} };
   }
-  const needle = query.trim() === '' ? undefined : query.toLowerCase();
+  const needle = query.trim() === '' ? undefined : searchFolded(query);
   const blocks = [...container.children];
   const height = viewportHeight(container.ownerDocument);
   const first = firstWhere(blocks, (box) => box.bottom > 0);
@@ -177,7 +187,7 @@ export function updateMatches(container: Element, query: string): MatchUpdate {
   let stopped = false;
   const step = (block: Element) => {
     const stale = block.querySelector(HIT_SELECTOR) !== null;
-    if (stale || (needle && (block.textContent ?? '').toLowerCase().includes(needle))) {
+    if (stale || (needle && searchFolded(block.textContent ?? '').includes(needle))) {
       highlightMatches(block, query);
     }
   };
@@ -235,7 +245,7 @@ export interface SearchableText {
 }
 
 export function searchableText(text: string): SearchableText {
-  const lower = text.toLowerCase();
+  const lower = searchFolded(text);
   const lineStarts = [0];
   for (let feed = lower.indexOf('\n'); feed !== -1; feed = lower.indexOf('\n', feed + 1)) {
     lineStarts.push(feed + 1);
@@ -266,7 +276,7 @@ export function matchingLines(
   documentText: string | SearchableText | null | undefined,
 ): number[] {
   if (query.trim() === '' || documentText == null) return [];
-  const needle = query.toLowerCase();
+  const needle = searchFolded(query);
   // A line never holds a line feed, so such a query can match none.
   if (needle.includes('\n')) return [];
   const { lower, lineStarts } =

@@ -64,10 +64,34 @@ interface UsedFont {
   italic: boolean;
 }
 
+// KaTeX's hidden MathML copy, which is not drawn in the formula fonts.
+const HIDDEN_MATH = 'katex-mathml';
+
+/**
+ * The shape of `formula` that decides its fonts, and nothing else: its text, and for each
+ * element a `span` with the element's classes. A document may write its own element of class
+ * `katex`; whatever else it carries (pictures, media, styles naming files) never reaches the
+ * live page, so measuring loads nothing the article would not.
+ */
+function fontSkeleton(formula: Element, doc: Document): HTMLSpanElement {
+  const copy = doc.createElement('span');
+  const classes = formula.getAttribute('class');
+  if (classes) copy.setAttribute('class', classes);
+  for (const child of Array.from(formula.childNodes)) {
+    if (child.nodeType === Node.TEXT_NODE) {
+      copy.append(doc.createTextNode(child.textContent ?? ''));
+    } else if (child.nodeType === Node.ELEMENT_NODE) {
+      const element = child as Element;
+      if (!element.classList.contains(HIDDEN_MATH)) copy.append(fontSkeleton(element, doc));
+    }
+  }
+  return copy;
+}
+
 /**
  * The fonts the formulas of `html` are set in, read from the styles the page gives them: the
- * formulas are laid out, hidden, in a copy of the article's frame. Only the formulas are taken
- * from `html`, parsed inert, so none of the document's images is fetched for it.
+ * formulas are laid out, hidden, in a copy of the article's frame. The formulas are taken from
+ * `html` parsed inert, and only their text and classes go into the page (`fontSkeleton`).
  */
 function fontsOfFormulas(html: string, doc: Document): UsedFont[] {
   const parsed = new DOMParser().parseFromString(html, 'text/html');
@@ -81,8 +105,9 @@ function fontsOfFormulas(html: string, doc: Document): UsedFont[] {
   article.className = 'vq-content';
   frame.append(article);
   // Documents repeat their formulas; each distinct one is enough.
-  const distinct = new Set(formulas.map((formula) => formula.outerHTML));
-  article.innerHTML = Array.from(distinct).join('');
+  const distinct = new Map<string, Element>();
+  for (const formula of formulas) distinct.set(formula.outerHTML, formula);
+  article.append(...Array.from(distinct.values(), (formula) => fontSkeleton(formula, doc)));
   doc.body.append(frame);
   try {
     const seen = new Map<string, UsedFont>();

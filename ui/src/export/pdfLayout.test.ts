@@ -141,12 +141,20 @@ describe('page ends between lines', () => {
       ends: [997, 1508],
     },
     {
-      name: 'a page end just below a line moves to the gap above that line',
+      name: 'a page end in the upper half of a gap stays where it is',
       lines: [...lineRun(0, 990), ...lineRun(1020, 1400)],
       headings: [],
       whole: [],
-      // 1000 lies in the gap 984-1020, above its middle: the last line moves on.
-      ends: [956, 1508],
+      // 1000 lies in the gap 984-1020: nothing is cut there, so the last line stays.
+      ends: [1000, 1508],
+    },
+    {
+      name: 'a table ending just above the page end stays on the page',
+      lines: [...lineRun(0, 540), ...lineRun(566, 960), ...lineRun(1030, 1400)],
+      headings: [],
+      whole: [{ top: 560, bottom: 990 }],
+      // The page end at 1000 lies in the gap 990-1030; the gap above the table is at 548.
+      ends: [1000, 1508],
     },
   ])('$name', ({ lines, headings, whole, ends }) => {
     const guards = pageGuards(lines, headings, whole);

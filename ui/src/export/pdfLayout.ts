@@ -118,10 +118,11 @@ export function pageGuards(lines: Span[], headings: Span[], blocks: Span[]): Pag
 }
 
 /**
- * Where a page from `start` ends instead of at `end` so that it cuts nothing in `spans`: in
- * the middle of a gap between spans, as close above `end` as there is one, so that the ink of
- * a line (which can reach a little past its box) stays clear of the page's edge. Null when
- * that is not in the page's lower half.
+ * Where a page from `start` ends instead of at `end` so that it cuts nothing in `spans`. A
+ * page end already in a gap stays in it: at the gap's middle when that is not below `end`, so
+ * that the ink of a line (which can reach a little past its box) stays clear of the page's
+ * edge, else at `end`. A page end inside a span moves to the middle of the gap above it. Null
+ * when that is not in the page's lower half.
  */
 function endOutside(spans: readonly Span[], start: number, end: number, pageHeight: number) {
   const floor = start + 0.5 * pageHeight;
@@ -132,9 +133,10 @@ function endOutside(spans: readonly Span[], start: number, end: number, pageHeig
     return above + (spans[i].top - above) / 2;
   };
   if (spans[index].bottom <= end) {
-    // Between two spans (or below the last): the middle of that gap when it is not below `end`.
+    // Between two spans (or below the last). Moving above the span that ends the gap would
+    // send a whole block that fits on to the next page.
     const middle = index + 1 < spans.length ? gapAbove(index + 1) : end;
-    if (middle <= end) return middle > floor ? middle : null;
+    return middle <= end && middle > floor ? middle : end;
   }
   const cut = gapAbove(index);
   return cut > floor ? cut : null;

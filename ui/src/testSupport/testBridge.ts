@@ -58,5 +58,7 @@ export function fakeMermaid() {
     if (source.includes('fail')) throw new Error('Parse error');
     return { diagramType: 'flowchart', config: {} };
   };
-  return { initialize, parse, render, rendered };
+  // A drawing with no nodes: no picture for the guard to find.
+  const mermaidAPI = { getDiagramFromText: async () => ({ db: {} }) };
+  return { initialize, parse, render, rendered, mermaidAPI };
 }

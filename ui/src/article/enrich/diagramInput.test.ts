@@ -1,5 +1,6 @@
+import mermaid from 'mermaid';
 import { describe, expect, it } from 'vitest';
-import { settingsThatFetch, sourceWithoutRemoteLoad } from './diagramInput';
+import { picturesThatFetch, settingsThatFetch, sourceWithoutRemoteLoad } from './diagramInput';
 
 const BLANK = 'data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7';
 
@@ -62,5 +63,56 @@ describe('settingsThatFetch', () => {
     [{ themeCSS: '@import "https://h/s.css";' }, ['themeCSS']],
   ])('%j refuses %j', (config, keys) => {
     expect(settingsThatFetch(config)).toEqual(keys);
+  });
+});
+
+describe('image nodes as Mermaid reads them', () => {
+  const URL = 'https://host/x.png';
+  // Node data is YAML: each row spells the same `img` key (or its value) another way. The
+  // guarded source either gives the node a blank picture, or still names the remote one and
+  // is refused, or no longer parses (and is not drawn); never a remote picture unnoticed.
+  it.each([
+    ['the key bare', `A@{ img: "${URL}", w: 60, h: 60 }`, 'blank'],
+    ['the key in double quotes', `A@{ "img": "${URL}", w: 60, h: 60 }`, 'blank'],
+    ['the key in single quotes', `A@{ 'img': '${URL}', w: 60, h: 60 }`, 'blank'],
+    ['a blank before the colon', `A@{ "img" : ${URL}, w: 60 }`, 'blank'],
+    ['the key with a hex escape', `A@{ "\\x69mg": "${URL}", w: 60 }`, 'refused'],
+    ['the key with a Unicode escape', `A@{ "i\\u006dg": "${URL}", w: 60 }`, 'refused'],
+    ['the key tagged as text', `A@{ !!str img: ${URL}, w: 60 }`, 'blank'],
+    ['the key as an explicit key', `A@{ ? img : ${URL}, w: 60 }`, 'blank'],
+    ['the value on a line of its own', `A@{\n  img:\n    ${URL}\n}`, 'blank'],
+    ['the value in a list', `A@{ img: [${URL}], w: 60 }`, 'blank'],
+    ['the value anchored', `A@{ img: &a ${URL}, w: 60 }`, 'unparsable'],
+    ['an inline picture', 'A@{ img: "data:image/png;base64,AA==" }', 'inline'],
+  ])('%s: %s', async (_name, node, outcome) => {
+    mermaid.initialize({ startOnLoad: false, securityLevel: 'strict' });
+    const guarded = sourceWithoutRemoteLoad(`flowchart TD\n${node}`);
+    let pictures: unknown[];
+    try {
+      const { db } = await mermaid.mermaidAPI.getDiagramFromText(guarded);
+      pictures = [
+        ...(db as { getVertices: () => Map<string, { img?: unknown }> }).getVertices(),
+      ].map(([, vertex]) => vertex.img);
+    } catch {
+      expect(outcome).toBe('unparsable');
+      return;
+    }
+    const fetching = picturesThatFetch(pictures.map((img) => ({ img })));
+    if (outcome === 'refused') expect(fetching).toEqual([URL]);
+    else expect(fetching).toEqual([]);
+    if (outcome === 'blank') expect(pictures).toEqual([BLANK]);
+    if (outcome === 'inline') expect(pictures).toEqual(['data:image/png;base64,AA==']);
+  });
+
+  it.each([
+    [[{ img: 'https://h/a.png' }], ['https://h/a.png']],
+    [[{ img: ' data:image/png;base64,AA==' }, { img: '' }, {}], []],
+    [[{ img: ['https://h/a.png'] }], [['https://h/a.png']]],
+    [
+      [{ img: '//h/a.png' }, { img: 'a.png' }],
+      ['//h/a.png', 'a.png'],
+    ],
+  ])('among %j refuses %j', (nodes, pictures) => {
+    expect(picturesThatFetch(nodes)).toEqual(pictures);
   });
 });

@@ -13,8 +13,11 @@ const BLANK_PICTURE =
 
 // A CSS function that fetches, other than a reference to something in the same drawing.
 const FETCHING_FUNCTION = /(?<!\w)(url|image-set|image|src)\((?!\s*["']?#)/gi;
-// The picture of an image node (`A@{ img: "https://host/x.png" }`), unless already inline.
-const IMAGE_NODE_PICTURE = /(\bimg\s*:\s*)(?!\s*["']?\s*data:)(["']?)[^"',}\s]*\2/gi;
+// The picture of an image node (`A@{ img: "https://host/x.png" }`, the key quoted or not),
+// unless already inline. Node data is YAML, which has other spellings of the key still:
+// `picturesThatFetch` judges the nodes as Mermaid parsed them.
+const IMAGE_NODE_PICTURE =
+  /((?:\bimg|"img"|'img')\s*:\s*)(?!\s*["']?\s*data:)(["']?)[^"',}\s]*\2/gi;
 // Style statements hand their text to CSS as written, escapes included.
 const STYLE_STATEMENT = /^\s*(?:style|classDef|linkStyle|cssClass)\b.*$/gm;
 
@@ -49,6 +52,23 @@ export function settingsThatFetch(config: unknown): string[] {
   };
   visit(config);
   return [...keys];
+}
+
+/**
+ * The pictures that nodes of a parsed diagram still name, other than inline ones: Mermaid
+ * loads a node's `img` into the live page to learn its size, whatever spelling of the key the
+ * source used, and whatever the value is (a list turns into its text).
+ */
+export function picturesThatFetch(nodes: Iterable<unknown>): unknown[] {
+  const pictures: unknown[] = [];
+  for (const node of nodes) {
+    if (typeof node !== 'object' || node === null || !('img' in node)) continue;
+    const picture = node.img;
+    if (!picture) continue;
+    if (typeof picture === 'string' && imageKind(picture.trim()) === 'inline') continue;
+    pictures.push(picture);
+  }
+  return pictures;
 }
 
 let guardedDraws = 0;

@@ -1,6 +1,12 @@
+import type { Mermaid } from 'mermaid';
 import { diagramSource } from '../../render/diagramRegistry';
 import { checkpoint, type EnrichContext } from './context';
-import { settingsThatFetch, sourceWithoutRemoteLoad, withGuardedLabels } from './diagramInput';
+import {
+  picturesThatFetch,
+  settingsThatFetch,
+  sourceWithoutRemoteLoad,
+  withGuardedLabels,
+} from './diagramInput';
 import { drawingWithoutRemoteLoad } from './diagramOutput';
 import { loadMermaid } from './mermaidLoader';
 
@@ -46,6 +52,14 @@ const SECURE_SETTINGS = [
   'maxEdges',
 ];
 
+/** The nodes of `source` as Mermaid parses them (those of a flowchart; other kinds have none). */
+async function parsedNodes(mermaid: Mermaid, source: string): Promise<Iterable<unknown>> {
+  const { db } = await mermaid.mermaidAPI.getDiagramFromText(source);
+  const vertices = (db as { getVertices?: () => unknown }).getVertices?.();
+  if (vertices instanceof Map) return vertices.values();
+  return typeof vertices === 'object' && vertices !== null ? Object.values(vertices) : [];
+}
+
 async function draw(
   source: string,
   index: number,
@@ -67,6 +81,9 @@ async function draw(
     const guarded = sourceWithoutRemoteLoad(source);
     const parsed = await mermaid.parse(guarded);
     const refused = parsed ? settingsThatFetch(parsed.config) : [];
+    // A picture the source still names in a spelling the guard does not rewrite: the diagram
+    // is not drawn rather than drawn with a fetch.
+    if (picturesThatFetch(await parsedNodes(mermaid, guarded)).length > 0) return undefined;
     mermaid.initialize({ ...settings, secure: [...SECURE_SETTINGS, ...refused] });
     const { svg } = await withGuardedLabels(() => mermaid.render(id, guarded));
     return drawingWithoutRemoteLoad(svg, false);
