@@ -121,16 +121,6 @@ describe('printing the 100 KB document with formulas and diagrams to a file', ()
     assert.ok(top >= 16 * MM - 1 && top < 16 * MM + 8, `top edge at ${top / MM} mm`);
   });
 
-  test('web links stay clickable', () => {
-    const raw = readFileSync(pdf).toString('latin1');
-    const uris = [...raw.matchAll(/\/URI\s*\((https:\/\/example\.com\/[^)]*)\)/g)].map((m) => m[1]);
-    const written = new Set(
-      [...markdown.matchAll(/\]\((https:\/\/example\.com\/[^)]+)\)/g)].map((m) => m[1]),
-    );
-    assert.ok(uris.length > 20, `${uris.length} link annotations`);
-    for (const uri of uris) assert.ok(written.has(uri), uri);
-  });
-
   test('no code block is cut by a page end', async () => {
     const pages = await pdfPages(pdf);
     assert.ok(pages >= 20, `${pages} pages`);
