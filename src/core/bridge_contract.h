@@ -35,10 +35,16 @@ inline constexpr std::string_view kWriteFile = "fs_write_file";
 inline constexpr std::string_view kWriteTextFile = "fs_write_text_file";
 inline constexpr std::string_view kSetWindowTitle = "window_set_title";
 inline constexpr std::string_view kOpenUrl = "opener_open_url";
+inline constexpr std::string_view kPrintWindow = "window_print";
+inline constexpr std::string_view kSetMenuText = "menu_set_text";
 // Events, host to page.
 inline constexpr std::string_view kOpenFileEvent = "open-file";
 inline constexpr std::string_view kFileChangedEvent = "file-changed";
 inline constexpr std::string_view kWindowDropEvent = "window-drop";
+// The reader chose Print from the host's own menu; the page decides what and when.
+inline constexpr std::string_view kPrintRequestEvent = "print-request";
+// The host's menu items whose text the page gives, in the reader's language.
+inline constexpr std::string_view kPrintMenuItem = "print";
 // The script message handler the page posts to, and the function the host
 // calls to deliver an event.
 inline constexpr std::string_view kMessageHandler = "skvo";

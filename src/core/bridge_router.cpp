@@ -211,6 +211,36 @@ void setWindowTitle(ShellCall& call, const nlohmann::json& args, const Reply& re
   (*reply)(CallResult::value("null"));
 }
 
+void printWindow(ShellCall& call, const nlohmann::json&, const Reply& reply) {
+  using Kind = ShellOperations::PrintOutcome::Kind;
+  const std::string name(call.name);
+  auto answer = [reply, name](const ShellOperations::PrintOutcome& outcome) {
+    switch (outcome.kind) {
+      case Kind::kPrinted:
+        return (*reply)(CallResult::value(R"("printed")"));
+      case Kind::kCancelled:
+        return (*reply)(CallResult::value(R"("cancelled")"));
+      case Kind::kFailed:
+        return (*reply)(CallResult::error(name + ": printing failed: " + outcome.failure));
+    }
+  };
+  if (!call.shell.printWindow(std::move(answer))) {
+    (*reply)(CallResult::error(name + ": a print is already under way"));
+  }
+}
+
+void setMenuText(ShellCall& call, const nlohmann::json& args, const Reply& reply) {
+  const auto item = stringArgument(args, "item");
+  if (!item) return (*reply)(CallResult::error(argumentErrorText(call.name, "item")));
+  const auto text = stringArgument(args, "text");
+  if (!text) return (*reply)(CallResult::error(argumentErrorText(call.name, "text")));
+  if (*item != names::kPrintMenuItem) {
+    return (*reply)(CallResult::error(std::string(call.name) + ": no menu item " + *item));
+  }
+  call.shell.setMenuText(*item, *text);
+  (*reply)(CallResult::value("null"));
+}
+
 void openUrl(ShellCall& call, const nlohmann::json& args, const Reply& reply) {
   const auto url = stringArgument(args, "url");
   if (!url) return (*reply)(CallResult::error(argumentErrorText(call.name, "url")));
@@ -232,7 +262,7 @@ struct Route {
   ShellHandler operation;
 };
 
-constexpr std::array<Route, 13> kRoutes{{
+constexpr std::array<Route, 15> kRoutes{{
     {names::kReadMarkdown, &commands::readMarkdown, nullptr},
     {names::kReadAsset, &commands::readAsset, nullptr},
     {names::kWatchFile, &commands::watchFile, nullptr},
@@ -246,6 +276,8 @@ constexpr std::array<Route, 13> kRoutes{{
     {names::kWriteTextFile, nullptr, &writeText},
     {names::kSetWindowTitle, nullptr, &setWindowTitle},
     {names::kOpenUrl, nullptr, &openUrl},
+    {names::kPrintWindow, nullptr, &printWindow},
+    {names::kSetMenuText, nullptr, &setMenuText},
 }};
 
 const Route* findRoute(std::string_view name) {

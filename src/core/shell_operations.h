@@ -20,6 +20,14 @@ namespace skvo::core {
 class ShellOperations : public UrlOpener {
  public:
   using PathAnswer = std::function<void(std::optional<std::string> path)>;
+  // How a print ended: printed (the job was handed over whole), cancelled in the dialog, or
+  // failed with the platform's description.
+  struct PrintOutcome {
+    enum class Kind { kPrinted, kCancelled, kFailed };
+    Kind kind = Kind::kCancelled;
+    std::string failure;
+  };
+  using PrintAnswer = std::function<void(PrintOutcome outcome)>;
 
   // Shows a message dialog and returns without waiting for it.
   virtual void showMessage(const std::string& message) = 0;
@@ -32,6 +40,12 @@ class ShellOperations : public UrlOpener {
   // folder is shown first), confirming before it overwrites.
   virtual void chooseFileToSave(const std::string& defaultPath, PathAnswer answer) = 0;
   virtual void setWindowTitle(const std::string& title) = 0;
+  // The system print dialog for what the page's window shows, modal to it, A4 by default;
+  // answers when the dialog was cancelled or the print has finished. Returns false, without
+  // answering, while an earlier print is still under way.
+  virtual bool printWindow(PrintAnswer answer) = 0;
+  // The text of one of the host's own menu items (names::kPrintMenuItem).
+  virtual void setMenuText(std::string_view item, const std::string& text) = 0;
   // Replaces the file at `path` with exactly `bytes`, atomically (a reader sees
   // the old or the new content, never a part). Answers the platform's failure
   // description, or nothing on success.

@@ -96,6 +96,11 @@ class StandInShell final : public core::ShellOperations {
     answer(chosen);
   }
   void setWindowTitle(const std::string&) override {}
+  bool printWindow(PrintAnswer answer) override {
+    answer({PrintOutcome::Kind::kCancelled, {}});
+    return true;
+  }
+  void setMenuText(std::string_view, const std::string&) override {}
   std::optional<std::string> writeFile(const std::string& path, std::string_view bytes) override {
     require(chosenPaths.contains(path), "only a path the save dialog answered is written");
     if (bytes.size() % 7 == 6) return std::string("disk full");

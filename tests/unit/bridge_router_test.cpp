@@ -8,6 +8,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/base64.h"
@@ -130,6 +131,9 @@ TEST_F(RouterTest, ShellOperationArgumentsAreCheckedBeforeThePlatformIsAsked) {
       {"fs_write_text_file", {{"text", "x"}}, argumentErrorText("fs_write_text_file", "path")},
       {"window_set_title", nullptr, argumentErrorText("window_set_title", "title")},
       {"opener_open_url", {{"url", "ftp://x"}}, "opener_open_url: not allowed to open ftp://x"},
+      {"menu_set_text", {{"text", "Print…"}}, argumentErrorText("menu_set_text", "item")},
+      {"menu_set_text", {{"item", "print"}}, argumentErrorText("menu_set_text", "text")},
+      {"menu_set_text", {{"item", "quit"}, {"text", "x"}}, "menu_set_text: no menu item quit"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(call(c.name, c.args), (std::vector{error(c.error)})) << c.name;
@@ -155,6 +159,32 @@ TEST_F(RouterTest, DialogsAnswerWhenTheUserDoes) {
   EXPECT_EQ(*replies, (std::vector{ok("true")}));
   EXPECT_EQ(shell.calls,
             (std::vector<std::string>{"open Markdown:md,markdown,", "open", "confirm sure?"}));
+}
+
+TEST_F(RouterTest, APrintAnswersHowItEndedAndOnlyOneRunsAtATime) {
+  using Kind = ShellOperations::PrintOutcome::Kind;
+  struct Case {
+    ShellOperations::PrintOutcome outcome;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {{Kind::kPrinted, {}}, ok(R"("printed")")},
+      {{Kind::kCancelled, {}}, ok(R"("cancelled")")},
+      {{Kind::kFailed, "no printer"}, error("window_print: printing failed: no printer")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(call("window_print", {}).empty());
+    const auto replies = lastReplies;
+    // The dialog is still open: a second request is refused at once, the first one waits.
+    EXPECT_EQ(call("window_print", {}),
+              (std::vector{error("window_print: a print is already under way")}));
+    EXPECT_TRUE(replies->empty());
+    std::exchange(shell.printAnswer, nullptr)(c.outcome);
+    EXPECT_EQ(*replies, (std::vector{c.reply}));
+  }
+  EXPECT_EQ(call("menu_set_text", {{"item", "print"}, {"text", "打印…"}}),
+            (std::vector{ok("null")}));
+  EXPECT_EQ(shell.calls.back(), "menu print 打印…");
 }
 
 TEST_F(RouterTest, ADialogThatNeverAnswersStillAnswersThePageOnce) {

@@ -81,8 +81,9 @@ TEST(PagePermissions, RefusalNamesTheOperationAndTheWindow) {
 
 TEST(PagePermissions, ShellProvidesExactlyWhatThePageCalls) {
   const std::set<std::string, std::less<>> expected = {
-      "event_listen", "event_unlisten", "dialog_message",     "dialog_confirm",   "dialog_open",
-      "dialog_save",  "fs_write_file",  "fs_write_text_file", "window_set_title", "opener_open_url",
+      "event_listen",     "event_unlisten",  "dialog_message", "dialog_confirm",
+      "dialog_open",      "dialog_save",     "fs_write_file",  "fs_write_text_file",
+      "window_set_title", "opener_open_url", "window_print",   "menu_set_text",
   };
   EXPECT_EQ(compiledTable().providedOperations(), expected);
 }

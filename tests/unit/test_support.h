@@ -111,6 +111,15 @@ class RecordingShell final : public core::ShellOperations {
     pathAnswer = std::move(answer);
   }
   void setWindowTitle(const std::string& title) override { calls.push_back("title " + title); }
+  bool printWindow(PrintAnswer answer) override {
+    calls.push_back("print");
+    if (printAnswer) return false;
+    printAnswer = std::move(answer);
+    return true;
+  }
+  void setMenuText(std::string_view item, const std::string& text) override {
+    calls.push_back("menu " + std::string(item) + " " + text);
+  }
   std::optional<std::string> writeFile(const std::string& path, std::string_view bytes) override {
     calls.push_back("write " + path);
     writeBytes(path, bytes);
@@ -124,6 +133,8 @@ class RecordingShell final : public core::ShellOperations {
   std::vector<std::string> calls;
   std::function<void(bool)> confirmAnswer;
   PathAnswer pathAnswer;
+  // The print under way; a test answers it and clears it.
+  PrintAnswer printAnswer;
   std::optional<std::string> writeFailure;
 };
 

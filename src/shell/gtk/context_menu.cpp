@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <utility>
+
+#include "core/bridge_contract.h"
 
 namespace skvo::shell::gtk {
 
@@ -66,7 +70,17 @@ void appendAction(WebKitContextMenu* menu, GActionMap* map, const char* name, co
 struct Targets {
   GtkApplication* application;
   GtkWindow* window;
+  std::shared_ptr<core::EventSink> events;
+  std::shared_ptr<const MenuTexts> texts;
+  GSimpleAction* print;  // owned
 };
+
+// The page owns printing (it waits for the complete document and knows what is shown), so
+// the entry only asks it.
+void requestPrint(GSimpleAction*, GVariant*, gpointer data) {
+  static_cast<const Targets*>(data)->events->emit(std::string(core::names::kPrintRequestEvent),
+                                                  "null");
+}
 
 gboolean onContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
                        gpointer data) {
@@ -83,6 +97,9 @@ gboolean onContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKi
   if (webkit_context_menu_get_n_items(menu) > 0) {
     webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
   }
+  webkit_context_menu_append(
+      menu, webkit_context_menu_item_new_from_gaction(G_ACTION(targets->print),
+                                                      targets->texts->print.c_str(), nullptr));
   appendAction(menu, G_ACTION_MAP(targets->window), "fullscreen", "Full Screen");
   webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
   appendAction(menu, G_ACTION_MAP(targets->application), "about", "About SKVO");
@@ -92,10 +109,20 @@ gboolean onContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKi
 
 }  // namespace
 
-void trimContextMenu(WebKitWebView* view, GtkApplication* application, GtkWindow* window) {
+void trimContextMenu(WebKitWebView* view, GtkApplication* application, GtkWindow* window,
+                     std::shared_ptr<core::EventSink> events,
+                     std::shared_ptr<const MenuTexts> texts) {
+  auto* targets = new Targets{application, window, std::move(events), std::move(texts),
+                              g_simple_action_new("print", nullptr)};
+  g_signal_connect(targets->print, "activate", G_CALLBACK(requestPrint), targets);
   g_signal_connect_data(
-      view, "context-menu", G_CALLBACK(onContextMenu), new Targets{application, window},
-      [](gpointer data, GClosure*) { delete static_cast<Targets*>(data); }, GConnectFlags(0));
+      view, "context-menu", G_CALLBACK(onContextMenu), targets,
+      [](gpointer data, GClosure*) {
+        auto* owned = static_cast<Targets*>(data);
+        g_object_unref(owned->print);
+        delete owned;
+      },
+      GConnectFlags(0));
 }
 
 }  // namespace skvo::shell::gtk

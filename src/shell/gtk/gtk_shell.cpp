@@ -93,7 +93,8 @@ class GtkShell final : public WindowShell {
         state_(state),
         slot_(std::make_shared<PageSlot>()),
         events_(std::make_shared<PageEventSink>(slot_)),
-        operations_(slot_, writeJournal(config_.identifier)),
+        menuTexts_(std::make_shared<gtk::MenuTexts>()),
+        operations_(slot_, writeJournal(config_.identifier), menuTexts_),
         router_(core::CommandContext{state_, events_, operations_}, operations_),
         bridge_(router_, config_.window.label, slot_),
         automation_(automationRequested()),
@@ -147,7 +148,7 @@ class GtkShell final : public WindowShell {
   void ensureWindow() {
     if (window_) return;
     window_ = gtk::createMainWindow(application_.get(), config_, webContext(), bridge_, slot_,
-                                    events_, windowState_, automation_);
+                                    events_, menuTexts_, windowState_, automation_);
     g_signal_connect(window_, "destroy", G_CALLBACK(onWindowDestroyed), this);
   }
 
@@ -229,6 +230,7 @@ class GtkShell final : public WindowShell {
   core::HostState& state_;
   std::shared_ptr<PageSlot> slot_;
   std::shared_ptr<PageEventSink> events_;
+  std::shared_ptr<gtk::MenuTexts> menuTexts_;
   gtk::GtkShellOperations operations_;
   core::BridgeRouter router_;
   Bridge bridge_;

@@ -143,6 +143,14 @@ void GtkShellOperations::setWindowTitle(const std::string& title) {
   if (GtkWindow* target = window()) gtk_window_set_title(target, title.c_str());
 }
 
+bool GtkShellOperations::printWindow(PrintAnswer answer) {
+  return printer_.print(slot_->view, window(), std::move(answer));
+}
+
+void GtkShellOperations::setMenuText(std::string_view item, const std::string& text) {
+  if (item == core::names::kPrintMenuItem) menuTexts_->print = text;
+}
+
 std::optional<std::string> GtkShellOperations::writeFile(const std::string& path,
                                                          std::string_view bytes) {
   return core::replaceFile(path, bytes, &journal_);

@@ -77,6 +77,7 @@ GtkWindow* createMainWindow(GtkApplication* application, const core::AppConfig& 
                             WebKitWebContext* context, Bridge& bridge,
                             const std::shared_ptr<PageSlot>& slot,
                             const std::shared_ptr<core::EventSink>& events,
+                            const std::shared_ptr<const MenuTexts>& menuTexts,
                             WindowStateKeeper& windowState, bool automation) {
   const auto& windowConfig = config.window;
   GtkWidget* window = gtk_application_window_new(application);
@@ -120,7 +121,7 @@ GtkWindow* createMainWindow(GtkApplication* application, const core::AppConfig& 
 
   gtk_container_add(GTK_CONTAINER(window), view);
   installWindowActions(GTK_APPLICATION_WINDOW(window), WEBKIT_WEB_VIEW(view));
-  trimContextMenu(WEBKIT_WEB_VIEW(view), application, GTK_WINDOW(window));
+  trimContextMenu(WEBKIT_WEB_VIEW(view), application, GTK_WINDOW(window), events, menuTexts);
   windowState.restore(GTK_WINDOW(window));
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), entry.c_str());
   gtk_widget_show_all(window);

@@ -7,6 +7,7 @@
 
 #include "core/app_config.h"
 #include "shell/gtk/bridge.h"
+#include "shell/gtk/context_menu.h"
 #include "shell/gtk/page_events.h"
 #include "shell/gtk/window_state_keeper.h"
 
@@ -14,12 +15,14 @@ namespace skvo::shell::gtk {
 
 // Creates the one application window with its web view showing the page.
 // The view is recorded in the page slot and cleared when the window goes;
-// file drops on it are reported to `events`; its saved size, position and
-// flags are restored through `windowState` before it is shown.
+// file drops and the context menu's Print entry are reported to `events` (the
+// entry's text is read from `menuTexts`); its saved size, position and flags
+// are restored through `windowState` before it is shown.
 GtkWindow* createMainWindow(GtkApplication* application, const core::AppConfig& config,
                             WebKitWebContext* context, Bridge& bridge,
                             const std::shared_ptr<PageSlot>& slot,
                             const std::shared_ptr<core::EventSink>& events,
+                            const std::shared_ptr<const MenuTexts>& menuTexts,
                             WindowStateKeeper& windowState, bool automation);
 
 }  // namespace skvo::shell::gtk

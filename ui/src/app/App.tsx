@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
-import { callHost, INSIDE_SHELL, type MarkdownFile } from '../host';
+import { callHost, hostErrorText, INSIDE_SHELL, type MarkdownFile } from '../host';
 import { detectLanguage, setLanguage as publishLanguage, translate, type Language } from '../i18n';
 import type { ProgressiveRender } from '../render/offThread';
 import { afterNextFrame } from '../article/afterNextFrame';
@@ -12,6 +12,7 @@ import { FONT_SCALE_RESET, fontScaleDown, fontScaleUp } from './fontScale';
 import { HomeScreen } from './HomeScreen';
 import { loadRendering } from './lazyModules';
 import { PasteScreen } from './PasteScreen';
+import { printShown, shownPanes } from './printShown';
 import { noteReaderPlace, restoreReaderPlace } from './readerPlace';
 import { withoutRecent, withRecent } from './recentFiles';
 import { chooseScreen } from './screen';
@@ -27,6 +28,7 @@ import {
   type Theme,
 } from './storage';
 import { useDrops } from './useDrops';
+import { subscribeHost } from './hostSubscription';
 import { useHostEvents } from './useHostEvents';
 import { useKeyboard } from './useKeyboard';
 import { usePendingOpen } from './usePendingOpen';
@@ -281,6 +283,46 @@ export function App() {
     if (INSIDE_SHELL) callHost('window_set_title', { title }).catch(() => {});
   }, [openFile]);
 
+  // One print at a time; a second request while one waits or its dialog is open does nothing.
+  const printing = useRef(false);
+  const print = useCallback(() => {
+    const panes = shownPanes();
+    if (printing.current || panes.length === 0) return;
+    printing.current = true;
+    const { generation } = current();
+    void printShown({
+      panes,
+      stillShown: () => current().generation === generation,
+      // Outside the desktop window the browser's own print dialog stands in.
+      print: INSIDE_SHELL
+        ? () => callHost('window_print', {})
+        : () => {
+            window.print();
+            return Promise.resolve('printed' as const);
+          },
+    })
+      .then(
+        (end) => {
+          if (end === 'abandoned') setStatusText(translate(languageRef.current, 'printAbandoned'));
+        },
+        (error: unknown) => setStatusText(hostErrorText(error)),
+      )
+      .finally(() => {
+        printing.current = false;
+      });
+  }, [current, setStatusText]);
+  useEffect(() => {
+    if (!INSIDE_SHELL) return;
+    return subscribeHost('print-request', () => print());
+  }, [print]);
+  // The host's menu entry speaks the reader's language.
+  useEffect(() => {
+    if (!INSIDE_SHELL) return;
+    callHost('menu_set_text', { item: 'print', text: translate(language, 'printMenu') }).catch(
+      () => {},
+    );
+  }, [language]);
+
   useScrollSpy(setReadingProgress, setActiveHeadingId);
   useKeyboard({
     lightboxOpen: state.lightboxSrc !== null,
@@ -293,6 +335,7 @@ export function App() {
     close: () => {
       if (openFile || pastedText !== null) close();
     },
+    print,
   });
   useHostEvents(openFile, reload, openDocument);
   usePendingOpen(openDocument);

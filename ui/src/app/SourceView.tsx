@@ -1,5 +1,6 @@
 import { useLayoutEffect, useRef } from 'react';
 import { accessibleName, type Language } from '../i18n';
+import { articleLeft, markArticleBusy } from '../article/articleReady';
 import { fillSourceInPieces } from '../article/sourceInPieces';
 
 /**
@@ -13,11 +14,21 @@ export function SourceView({ text, language }: { text: string; language: Languag
     const pre = ref.current;
     if (!pre) return;
     let current = true;
-    void fillSourceInPieces(pre, text, () => current);
+    // Busy until the last piece is in, so that a print waits for the whole text.
+    markArticleBusy(pre, true);
+    void fillSourceInPieces(pre, text, () => current).then((complete) => {
+      if (complete && current) markArticleBusy(pre, false);
+    });
     return () => {
       current = false;
     };
   }, [text]);
+  useLayoutEffect(() => {
+    const pre = ref.current;
+    return () => {
+      if (pre) articleLeft(pre);
+    };
+  }, []);
   // Focusable: long lines scroll sideways, which the keys can do only with the focus here.
   return (
     <pre

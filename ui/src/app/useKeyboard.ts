@@ -10,6 +10,8 @@ export interface KeyActions {
   nextView(): void;
   /** Close, or nothing when neither a document nor paste mode is on. */
   close(): void;
+  /** Prints what the document view shows; nothing on the other screens. */
+  print(): void;
 }
 
 const TEXT_ENTRY = new Set(['INPUT', 'TEXTAREA', 'SELECT']);
@@ -35,6 +37,13 @@ export function handleViewerKey(event: KeyboardEvent, actions: KeyActions): void
   if ((event.key === 'f' || event.key === 'F') && (event.metaKey || event.ctrlKey)) {
     event.preventDefault();
     focusSearchField();
+    return;
+  }
+  // Control-P prints what is shown once it is complete, from anywhere in the page, rather
+  // than the engine printing the page as it stands.
+  if ((event.key === 'p' || event.key === 'P') && (event.metaKey || event.ctrlKey)) {
+    event.preventDefault();
+    actions.print();
     return;
   }
   const target = event.target as Element | null;

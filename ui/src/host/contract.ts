@@ -75,6 +75,13 @@ export interface HostCalls {
   window_set_title: { args: { title: string }; answer: null };
   /** Opens a web, mail or phone link with the system's handler. */
   opener_open_url: { args: { url: string }; answer: null };
+  /**
+   * The system print dialog for what the window shows; answers once the dialog was cancelled
+   * or the print has been handed over. Refused while an earlier print is under way.
+   */
+  window_print: { args: Record<string, never>; answer: 'printed' | 'cancelled' };
+  /** The text of one of the host's own menu entries (the context menu's Print entry). */
+  menu_set_text: { args: { item: 'print'; text: string }; answer: null };
 }
 
 export type HostCallName = keyof HostCalls;
@@ -89,6 +96,8 @@ export interface HostEvents {
   'file-changed': string;
   /** Drag-and-drop notifications of the page's own window. */
   'window-drop': DropPayload;
+  /** The reader chose Print in the host's own menu. */
+  'print-request': null;
 }
 
 export type HostEventName = keyof HostEvents;

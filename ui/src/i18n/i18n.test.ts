@@ -24,10 +24,10 @@ describe('message table', () => {
     expect(Object.keys(MESSAGES)).toEqual(LANGUAGES.map((l) => l.code));
   });
 
-  it.each(LANGUAGES.map((l) => l.code))('%s has the 72 keys in order, all filled', (code) => {
+  it.each(LANGUAGES.map((l) => l.code))('%s has the 74 keys in order, all filled', (code) => {
     const messages = MESSAGES[code];
     expect(Object.keys(messages)).toEqual([...MESSAGE_KEYS]);
-    expect(MESSAGE_KEYS).toHaveLength(72);
+    expect(MESSAGE_KEYS).toHaveLength(74);
     for (const key of MESSAGE_KEYS) {
       if (key === 'mermaidInfo') continue;
       expect(messages[key], key).toMatch(/\S/);
@@ -117,6 +117,9 @@ const SHOWN: Record<string, string> = {
   hk_view: '视图 | View | 表示 | 보기 | Ansicht | Vista | Affichage | Вид',
   hk_font: '字号 | Font size | 文字サイズ | 글자 크기 | Schriftgröße | Tamaño | Police | Шрифт',
   hk_close: '关闭 | Close | 閉じる | 닫기 | Schließen | Cerrar | Fermer | Закрыть',
+  printMenu: '打印… | Print… | 印刷… | 인쇄… | Drucken… | Imprimir… | Imprimer… | Печать…',
+  printAbandoned:
+    '未打印：文档在准备好之前已改变 | Not printed: the document changed before it was ready | 印刷しませんでした：準備が終わる前に文書が変わりました | 인쇄하지 않음: 준비가 끝나기 전에 문서가 바뀌었습니다 | Nicht gedruckt: Das Dokument hat sich geändert, bevor es bereit war | No se imprimió: el documento cambió antes de estar listo | Non imprimé : le document a changé avant d’être prêt | Не напечатано: документ изменился, пока готовился к печати',
 };
 
 describe('translate', () => {

@@ -72,6 +72,8 @@ export const MESSAGE_KEYS = [
   'hk_view',
   'hk_font',
   'hk_close',
+  'printMenu',
+  'printAbandoned',
 ] as const;
 
 export type MessageKey = (typeof MESSAGE_KEYS)[number];

@@ -75,4 +75,6 @@ export const de: Messages = {
   hk_view: 'Ansicht',
   hk_font: 'Schriftgröße',
   hk_close: 'Schließen',
+  printMenu: 'Drucken…',
+  printAbandoned: 'Nicht gedruckt: Das Dokument hat sich geändert, bevor es bereit war',
 };

@@ -73,4 +73,6 @@ export const en: Messages = {
   hk_view: 'View',
   hk_font: 'Font size',
   hk_close: 'Close',
+  printMenu: 'Print…',
+  printAbandoned: 'Not printed: the document changed before it was ready',
 };

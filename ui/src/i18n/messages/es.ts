@@ -74,4 +74,6 @@ export const es: Messages = {
   hk_view: 'Vista',
   hk_font: 'Tamaño',
   hk_close: 'Cerrar',
+  printMenu: 'Imprimir…',
+  printAbandoned: 'No se imprimió: el documento cambió antes de estar listo',
 };

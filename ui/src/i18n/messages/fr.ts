@@ -75,4 +75,6 @@ export const fr: Messages = {
   hk_view: 'Affichage',
   hk_font: 'Police',
   hk_close: 'Fermer',
+  printMenu: 'Imprimer…',
+  printAbandoned: 'Non imprimé : le document a changé avant d’être prêt',
 };

@@ -74,4 +74,6 @@ export const ja: Messages = {
   hk_view: '表示',
   hk_font: '文字サイズ',
   hk_close: '閉じる',
+  printMenu: '印刷…',
+  printAbandoned: '印刷しませんでした：準備が終わる前に文書が変わりました',
 };

@@ -74,4 +74,6 @@ export const ko: Messages = {
   hk_view: '보기',
   hk_font: '글자 크기',
   hk_close: '닫기',
+  printMenu: '인쇄…',
+  printAbandoned: '인쇄하지 않음: 준비가 끝나기 전에 문서가 바뀌었습니다',
 };

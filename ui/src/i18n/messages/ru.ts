@@ -74,4 +74,6 @@ export const ru: Messages = {
   hk_view: 'Вид',
   hk_font: 'Шрифт',
   hk_close: 'Закрыть',
+  printMenu: 'Печать…',
+  printAbandoned: 'Не напечатано: документ изменился, пока готовился к печати',
 };

@@ -73,4 +73,6 @@ export const zh: Messages = {
   hk_view: '视图',
   hk_font: '字号',
   hk_close: '关闭',
+  printMenu: '打印…',
+  printAbandoned: '未打印：文档在准备好之前已改变',
 };
