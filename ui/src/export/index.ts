@@ -1,7 +1,7 @@
 // The four exports behind the top bar's buttons. Each works on what the viewer hands it
 // and reports its outcome through `setStatus`.
 import { articleReady } from '../article/articleReady';
-import { translate, type Language } from '../i18n';
+import { pdfProgress, translate, type Language } from '../i18n';
 import type { RenderResult } from '../render/types';
 import { documentBaseName } from './baseName';
 import { exportDocxFile } from './docxExport';
@@ -32,6 +32,12 @@ export interface ExportContext {
   article: HTMLElement | null;
   language: Language;
   setStatus: (text: string) => void;
+  /**
+   * Shows how far a long export is on the status line, over its text, until called with
+   * null; optional, as is `signal`, aborted when the reader cancels the export.
+   */
+  showProgress?: (text: string | null) => void;
+  signal?: AbortSignal;
 }
 
 /** 🌐: the renderer's output with the page's styles, as a standalone HTML file. */
@@ -68,13 +74,23 @@ export async function copyRich(context: ExportContext): Promise<void> {
 /** 🖨️: an A4 PDF of the article; when it cannot be made, the print dialog instead. */
 export async function exportPdf(context: ExportContext): Promise<void> {
   if (!context.article || !(await articleReady(context.article))) return;
+  const { language, signal, showProgress } = context;
   let saved: boolean;
   try {
-    saved = await exportPdfFile(context.article, documentBaseName(context.fileName));
+    saved = await exportPdfFile(context.article, documentBaseName(context.fileName), {
+      signal,
+      onPages: (done, count) => showProgress?.(pdfProgress(language, done, count)),
+    });
   } catch (error) {
+    if (signal?.aborted) {
+      context.setStatus(translate(language, 'pdfCancelled'));
+      return;
+    }
     console.error('[SKVO] PDF export failed', error);
     window.print();
     return;
+  } finally {
+    showProgress?.(null);
   }
   if (saved) context.setStatus(translate(context.language, 'exported'));
 }
