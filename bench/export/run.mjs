@@ -4,7 +4,8 @@
 // during the exports, and where the time went. Run under a display:
 //   xvfb-run -a -s "-screen 0 1280x800x24" node bench/export/run.mjs
 // With SKVO_BINARY_BEFORE naming the program of an earlier build, that build and SKVO_BINARY
-// are measured side by side in WebKitGTK, taking turns, and compared.
+// are measured side by side in WebKitGTK, taking turns, and compared; KEEP_FILES=<folder>
+// keeps each build's last file there.
 import { loadavg } from 'node:os';
 import { benchChromium } from './chromium.mjs';
 import { figureDocument, proseDocument } from './documents.mjs';

@@ -5,7 +5,7 @@
 // Meanwhile the web process's memory is sampled. Two builds of the program (before and after a
 // change) are measured side by side: both are open at once, idle but for the export running,
 // and take turns, so a change in the machine's load falls on both alike.
-import { existsSync, mkdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileChooserPortal } from '../../testkit/desktop/fakePortals.mjs';
 import { makeTempDir, startSkvo, waitFor } from '../../testkit/desktop/harness.mjs';
@@ -158,6 +158,11 @@ export async function benchWebKit(
         const order = run % 2 === 0 ? opened : [...opened].reverse();
         for (const { build, app, output } of order) {
           runs.get(build).push(await exportOnce(app, item, output));
+          // KEEP_FILES=<folder> keeps each build's last file, to compare their pages.
+          if (process.env.KEEP_FILES) {
+            const name = `${build.name || 'build'}-${item.label.replace(/\W+/g, '-')}.${item.extension}`;
+            copyFileSync(output, join(process.env.KEEP_FILES, name));
+          }
         }
       }
       for (const { build } of opened) {
