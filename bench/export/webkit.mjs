@@ -2,8 +2,10 @@
 // the export button is clicked in the page, the native save dialog is answered by the
 // stand-in file chooser portal the desktop tests use, and the time runs until the shell's
 // write has put the complete file in place (it is written aside and renamed over the name).
-// Meanwhile the web process's memory is sampled.
-import { existsSync, mkdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+// Meanwhile the web process's memory is sampled. Two builds of the program (before and after a
+// change) are measured side by side: both are open at once, idle but for the export running,
+// and take turns, so a change in the machine's load falls on both alike.
+import { copyFileSync, existsSync, mkdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileChooserPortal } from '../../testkit/desktop/fakePortals.mjs';
 import { makeTempDir, startSkvo, waitFor } from '../../testkit/desktop/harness.mjs';
@@ -16,8 +18,9 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const saveDialogAnswering = (dir, folder) =>
   fileChooserPortal(join(dir, 'data'), { saveFolder: folder });
 
-const webProcesses = () =>
-  descendants()
+/** The web processes of one program (below its own WebDriver session). */
+const webProcesses = (app) =>
+  descendants(app.processGroup)
     .filter((entry) => entry.comm.startsWith('WebKitWebProc'))
     .map((entry) => entry.pid);
 
@@ -56,7 +59,7 @@ async function fileOrEnd(app, output, icon) {
 /** One export: ms from the click to the complete file, its phases and the memory peaks. */
 async function exportOnce(app, { icon }, output) {
   rmSync(output, { force: true });
-  const pids = webProcesses();
+  const pids = webProcesses(app);
   const before = Object.fromEntries(pids.map((pid) => [pid, memoryOf(pid)]));
   const sampler = sampleMemory(() => pids);
   const started = performance.now();
@@ -103,39 +106,73 @@ async function openLifted(app, path) {
   }
 }
 
+/** A program showing `item`'s document, ready to export into `out`. */
+async function openCase(binary, dir, item, { width, height }) {
+  const out = join(dir, 'out');
+  mkdirSync(out);
+  const path = join(dir, 'bench.md');
+  writeFileSync(path, item.markdown);
+  const app = await startSkvo({ cwd: dir, binary, env: saveDialogAnswering(dir, out) });
+  try {
+    await app.setWindowRect({ width, height });
+    // A loaded machine can take longer than the viewer's render budget, after which it
+    // shows the source; the bench lifts the budget, then hands the program the document as
+    // the host hands it an open request.
+    await openLifted(app, path);
+    await waitFor(() => app.execute(RENDERED), {
+      timeoutMs: 600000,
+      what: 'the rendered document',
+    });
+    await app.execute(INSTALL_PROBE);
+  } catch (error) {
+    await app.close();
+    throw error;
+  }
+  return { app, output: join(out, `bench.${item.extension}`) };
+}
+
 /**
- * Runs every case in its own program: [{label, markdown, icon, extension, runs}]. Answers
- * [{label, runs: [exportOnce results]}].
+ * Runs every case in programs of its own, one per build: [{label, markdown, icon, extension,
+ * runs}] and [{name, binary}]. The builds take turns, in the order reversed every other run.
+ * Answers [{label, build, runs: [exportOnce results]}].
  */
-export async function benchWebKit(cases, { width = 1100, height = 700 } = {}) {
+export async function benchWebKit(
+  cases,
+  { builds = [{ name: '', binary: undefined }], width = 1100, height = 700 } = {},
+) {
   const results = [];
   for (const item of cases) {
     if (item.runs <= 0) continue;
-    const dir = makeTempDir('skvo-export-bench-');
-    const out = join(dir, 'out');
-    mkdirSync(out);
-    const path = join(dir, 'bench.md');
-    writeFileSync(path, item.markdown);
-    const app = await startSkvo({ cwd: dir, env: saveDialogAnswering(dir, out) });
+    const opened = [];
     try {
-      await app.setWindowRect({ width, height });
-      // A loaded machine can take longer than the viewer's render budget, after which it
-      // shows the source; the bench lifts the budget, then hands the program the document as
-      // the host hands it an open request.
-      await openLifted(app, path);
-      await waitFor(() => app.execute(RENDERED), {
-        timeoutMs: 600000,
-        what: 'the rendered document',
-      });
-      await app.execute(INSTALL_PROBE);
-      const runs = [];
-      for (let run = 0; run < item.runs; run += 1) {
-        runs.push(await exportOnce(app, item, join(out, `bench.${item.extension}`)));
+      for (const build of builds) {
+        const dir = makeTempDir('skvo-export-bench-');
+        opened.push({
+          build,
+          dir,
+          ...(await openCase(build.binary, dir, item, { width, height })),
+        });
       }
-      results.push({ label: item.label, runs });
+      const runs = new Map(opened.map(({ build }) => [build, []]));
+      for (let run = 0; run < item.runs; run += 1) {
+        const order = run % 2 === 0 ? opened : [...opened].reverse();
+        for (const { build, app, output } of order) {
+          runs.get(build).push(await exportOnce(app, item, output));
+          // KEEP_FILES=<folder> keeps each build's last file, to compare their pages.
+          if (process.env.KEEP_FILES) {
+            const name = `${build.name || 'build'}-${item.label.replace(/\W+/g, '-')}.${item.extension}`;
+            copyFileSync(output, join(process.env.KEEP_FILES, name));
+          }
+        }
+      }
+      for (const { build } of opened) {
+        results.push({ label: item.label, build: build.name, runs: runs.get(build) });
+      }
     } finally {
-      await app.close();
-      rmSync(dir, { recursive: true, force: true });
+      for (const { app, dir } of opened) {
+        await app.close();
+        rmSync(dir, { recursive: true, force: true });
+      }
     }
   }
   return results;

@@ -200,7 +200,7 @@ export function DocumentView({
         />
       )}
       <StatusBar
-        statusText={doc.statusText}
+        statusText={exports.progress ?? doc.statusText}
         readingProgress={doc.readingProgress}
         openFile={openFile}
       />

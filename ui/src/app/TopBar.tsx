@@ -98,14 +98,17 @@ export function TopBar(props: TopBarProps) {
         <span className="vsep" />
         {EXPORT_BUTTONS.map((button) => {
           const busy = props.busyExports.has(button.kind);
+          // A running export that can be cancelled stays pressable, named for what it does.
+          const cancelKey = busy ? button.cancelKey : undefined;
+          const name = t(cancelKey ?? button.tooltipKey);
           return (
             <button
               key={button.kind}
               className="icon"
-              title={t(button.tooltipKey)}
-              aria-label={t(button.tooltipKey)}
+              title={name}
+              aria-label={name}
               // Not `disabled`: a disabled button drops the focus to the page's body.
-              aria-disabled={busy}
+              aria-disabled={busy && !cancelKey}
               aria-busy={busy}
               onClick={() => props.startExport(button.kind)}
             >

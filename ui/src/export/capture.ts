@@ -20,21 +20,53 @@ function rulesText(sheet: CSSStyleSheet): string | undefined {
   }
 }
 
-/**
- * The capture's copy of the page takes its linked stylesheets as links, which load again
- * while the copy is already being painted: the capture then shows unstyled content. The
- * page's own rules, put in place as style elements, apply at once.
- */
-function inlineStylesheets(clone: Document, source: Document): void {
+/** The rules of the page's linked stylesheets that can be read, by address, in page order. */
+function linkedRules(source: Document): Map<string, string> {
   const texts = new Map<string, string>();
   for (const sheet of Array.from(source.styleSheets)) {
     const text = sheet.href ? rulesText(sheet) : undefined;
     if (sheet.href && text !== undefined) texts.set(sheet.href, text);
   }
+  return texts;
+}
+
+/**
+ * A link in the page's head the capture's copy does without: a stylesheet whose rules the
+ * copy gets as a style element instead, or a link that paints nothing (module preloads, the
+ * icon). Each link the copy kept was fetched again, and the copy waited for all of them
+ * before it could be painted: most of the time of a short capture.
+ */
+function linkLeftOut(node: Element, rules: ReadonlyMap<string, string>): boolean {
+  if (node.localName !== 'link' || node.parentElement !== node.ownerDocument.head) return false;
+  const link = node as HTMLLinkElement;
+  return !link.relList.contains('stylesheet') || rules.has(link.href);
+}
+
+function isStylesheetLink(node: Element): node is HTMLLinkElement {
+  return node.localName === 'link' && (node as HTMLLinkElement).relList.contains('stylesheet');
+}
+
+/**
+ * The capture's copy of the page would take its linked stylesheets as links, which load again
+ * while the copy is already being painted: the capture then shows unstyled content. The
+ * page's own rules, put in place as style elements, apply at once: those of the head's links
+ * (`leftOut`, their addresses in page order) at the end of the copy's head, any other link's
+ * in its place.
+ */
+function inlineStylesheets(
+  clone: Document,
+  rules: ReadonlyMap<string, string>,
+  leftOut: readonly string[],
+): void {
+  for (const href of leftOut) {
+    const style = clone.createElement('style');
+    style.textContent = rules.get(href) ?? '';
+    clone.head.append(style);
+  }
   for (const link of Array.from(
     clone.querySelectorAll<HTMLLinkElement>('link[rel~="stylesheet"]'),
   )) {
-    const text = texts.get(link.href);
+    const text = rules.get(link.href);
     if (text === undefined) continue;
     const style = clone.createElement('style');
     style.textContent = text;
@@ -69,12 +101,19 @@ export function captureElement(
   options: Partial<Options> = {},
   { skip, prepareCopy }: CaptureNarrowing = {},
 ): Promise<HTMLCanvasElement> {
+  const rules = linkedRules(element.ownerDocument);
+  const leftOut: string[] = [];
+  const leaveOut = (node: Element) => {
+    if (!linkLeftOut(node, rules)) return false;
+    if (isStylesheetLink(node)) leftOut.push(node.href);
+    return true;
+  };
   return html2canvas(element, {
     backgroundColor: '#ffffff',
     logging: false,
     useCORS: true,
     onclone: async (clone, copy) => {
-      inlineStylesheets(clone, element.ownerDocument);
+      inlineStylesheets(clone, rules, leftOut);
       clone.documentElement.removeAttribute('data-theme');
       hideCopyButtons(clone);
       await webFontsIn(clone, copy);
@@ -84,15 +123,17 @@ export function captureElement(
     // would be copied into the capture's frame for nothing, once per capture.
     ignoreElements: (node) =>
       (node.parentElement === node.ownerDocument.body && !node.contains(element)) ||
+      leaveOut(node) ||
       (skip?.(node) ?? false),
     ...options,
   });
 }
 
-const SAMPLE_ROW_WIDTH = 200;
-const SAMPLE_STRIDE = 10;
-const INK_BELOW = 245;
-const INK_SAMPLES_NEEDED = 4;
+/** The blank test's samples: every tenth of the first 200 pixels of a row, dark below 245. */
+export const SAMPLE_ROW_WIDTH = 200;
+export const SAMPLE_STRIDE = 10;
+export const INK_BELOW = 245;
+export const INK_SAMPLES_NEEDED = 4;
 
 /**
  * False when the canvas looks blank: no more than three of the sampled pixels (every tenth

@@ -1,7 +1,7 @@
 // The four exports behind the top bar's buttons. Each works on what the viewer hands it
 // and reports its outcome through `setStatus`.
 import { articleReady } from '../article/articleReady';
-import { exportNotice, translate, type Language } from '../i18n';
+import { exportNotice, pdfProgress, translate, type Language } from '../i18n';
 import type { RenderResult } from '../render/types';
 import { documentBaseName } from './baseName';
 import { renderDocx } from './docxExport';
@@ -39,6 +39,12 @@ export interface ExportContext {
   article: HTMLElement | null;
   language: Language;
   setStatus: (text: string) => void;
+  /**
+   * Shows how far a long export is on the status line, over its text, until called with
+   * null; optional, as is `signal`, aborted when the reader cancels the export.
+   */
+  showProgress?: (text: string | null) => void;
+  signal?: AbortSignal;
 }
 
 /** Whether the viewer still holds the document the export was pressed for. */
@@ -103,15 +109,25 @@ export async function exportPdf(context: ExportContext): Promise<void> {
   if (!context.article) return;
   const ready = await readyDocument(context);
   if (!ready) return;
+  const { language, signal, showProgress } = context;
   let saved: boolean;
   try {
     // The PDF is made from a copy of the article taken at once, so a document arriving while
     // the pages are drawn does not reach it.
-    saved = await exportPdfFile(context.article, documentBaseName(ready.fileName));
+    saved = await exportPdfFile(context.article, documentBaseName(ready.fileName), {
+      signal,
+      onPages: (done, count) => showProgress?.(pdfProgress(language, done, count)),
+    });
   } catch (error) {
+    if (signal?.aborted) {
+      context.setStatus(translate(language, 'pdfCancelled'));
+      return;
+    }
     console.error('[SKVO] PDF export failed', error);
     window.print();
     return;
+  } finally {
+    showProgress?.(null);
   }
   if (saved) context.setStatus(translate(context.language, 'exported'));
 }

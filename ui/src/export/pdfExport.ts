@@ -1,8 +1,10 @@
 // The article as an A4 PDF of raster pages: laid out off-screen at a fixed width, cut where
-// blocks are best kept whole, captured in tall slices and assembled page by page.
+// blocks are best kept whole, and captured page by page, each page's rows once.
 import { jsPDF } from 'jspdf';
 import { afterNextFrame } from '../article/afterNextFrame';
-import { canvasHasContent, captureElement, hideCopyButtons } from './capture';
+import { hideCopyButtons } from './capture';
+import { LayoutCapture, release } from './layoutCapture';
+import { pageRows, type PageRows } from './pageRows';
 import {
   breakCandidates,
   JPEG_QUALITY,
@@ -11,27 +13,20 @@ import {
   PAGE_IMAGE_X,
   PAGE_IMAGE_Y,
   pageContentHeight,
-  pageCopies,
   pageGuards,
   pageRanges,
   PDF_CAPTURE_SCALE,
   PDF_PAGE_HEIGHT,
   PDF_PAGE_WIDTH,
-  SLICE_HEIGHT,
-  sliceTops,
   type BlockBox,
   type PageRange,
-  type SliceCopy,
 } from './pdfLayout';
 import { layoutLines } from './pdfLines';
 import { saveBinaryFile } from './save';
-import { BlockPlaces, narrowFullCopy, SkippedBlocks } from './sliceNarrowing';
+import { SliceInk } from './sliceInk';
 
 const KEEP_TOGETHER_CLASSES = ['math-block', 'katex-display', 'mermaid-block', 'table-wrap'];
 const KEEP_TOGETHER_TAGS = new Set(['TABLE', 'PRE', 'IMG', 'FIGURE']);
-/** Room the capture window gets beside the layout, and its height. */
-const WINDOW_MARGIN = 40;
-const CAPTURE_WINDOW_HEIGHT = 2000;
 /** Extra rows below the layout, so nothing at its foot is cut. */
 const FOOT_ROOM = 8;
 
@@ -79,103 +74,8 @@ function measure(column: HTMLElement, pageHeight: number) {
   };
 }
 
-/**
- * Frees a canvas's pixels at once. Left to the collector, the canvases of a long document pile
- * up by the hundred and go in one pause of many seconds.
- */
-function release(canvas: HTMLCanvasElement): void {
-  canvas.width = 0;
-  canvas.height = 0;
-}
-
-/**
- * The column's slices, captured in order as the pages need them. A page is assembled from
- * at most two slices and the pages go down the document, so a slice above the current page
- * is released at once: memory stays at two slices however long the document is, where
- * holding them all took gigabytes for a long document.
- */
-class SliceCapture {
-  private readonly tops: number[];
-  private readonly slices: (HTMLCanvasElement | undefined)[] = [];
-  /**
-   * Where the blocks stand: read on the column itself, which is laid out as the capture's copy
-   * is, and taken from a full copy instead once a capture has shown otherwise.
-   */
-  private places: BlockPlaces;
-
-  constructor(
-    private readonly column: HTMLElement,
-    private readonly width: number,
-    private readonly total: number,
-  ) {
-    this.tops = sliceTops(total);
-    this.places = new BlockPlaces(column);
-  }
-
-  get count(): number {
-    return this.tops.length;
-  }
-
-  /** Captures every slice down to `index`; a blank one ends the export with an error. */
-  async captureThrough(index: number): Promise<void> {
-    while (this.slices.length <= Math.min(index, this.tops.length - 1)) {
-      const y = this.tops[this.slices.length];
-      const height = Math.min(SLICE_HEIGHT, this.total - y);
-      const slice = await this.capture(y, height);
-      if (!canvasHasContent(slice)) throw new Error(`blank chunk at ${y}`);
-      this.slices.push(slice);
-      await afterNextFrame({ evenWhenHidden: true });
-    }
-  }
-
-  /**
-   * One slice. The blocks far from it are left out before the capture copies the column; a
-   * copy of a whole long document would hold the window for a minute or more. When the
-   * copy's kept blocks cannot be put back in place that way, the slice is captured again from
-   * a full copy, narrowed on the copy's own layout (or not at all).
-   */
-  private async capture(y: number, height: number): Promise<HTMLCanvasElement> {
-    const options = {
-      x: 0,
-      y,
-      width: this.width,
-      height,
-      scale: PDF_CAPTURE_SCALE,
-      windowWidth: this.width + WINDOW_MARGIN,
-      windowHeight: CAPTURE_WINDOW_HEIGHT,
-    };
-    const span = this.places.span(y, height);
-    if (span) {
-      const skipped = new SkippedBlocks(this.column, span, this.places);
-      const slice = await captureElement(this.column, options, skipped);
-      if (skipped.placed) return slice;
-      release(slice);
-    }
-    return captureElement(this.column, options, {
-      prepareCopy: (copy) => {
-        this.places = narrowFullCopy(copy, y, height);
-      },
-    });
-  }
-
-  slice(index: number): HTMLCanvasElement {
-    const slice = this.slices[index];
-    if (!slice) throw new Error(`slice ${index} is not captured`);
-    return slice;
-  }
-
-  /** Frees the slices above `index`; no later page reaches back to them. */
-  releaseAbove(index: number): void {
-    for (let i = 0; i < index; i += 1) {
-      const slice = this.slices[i];
-      if (!slice) continue;
-      release(slice);
-      this.slices[i] = undefined;
-    }
-  }
-}
-
-function pageCanvas(page: PageRange, copies: SliceCopy[], slices: SliceCapture, width: number) {
+/** The page picture: its rows copied from the capture, white where no layout row goes. */
+function pageCanvas(page: PageRange, rows: PageRows, shot: HTMLCanvasElement, width: number) {
   const scale = PDF_CAPTURE_SCALE;
   const canvas = document.createElement('canvas');
   canvas.width = scale * width;
@@ -184,10 +84,9 @@ function pageCanvas(page: PageRange, copies: SliceCopy[], slices: SliceCapture, 
   if (!context) throw new Error('no 2d canvas');
   context.fillStyle = '#fff';
   context.fillRect(0, 0, canvas.width, canvas.height);
-  for (const copy of copies) {
-    const slice = slices.slice(copy.slice);
-    const { sourceRow, targetRow, rows } = copy;
-    context.drawImage(slice, 0, sourceRow, slice.width, rows, 0, targetRow, slice.width, rows);
+  for (const { from, rows: count, target } of rows.copies) {
+    const source = from - rows.from;
+    context.drawImage(shot, 0, source, shot.width, count, 0, target, shot.width, count);
   }
   return canvas;
 }
@@ -205,8 +104,20 @@ function jpegBytes(canvas: HTMLCanvasElement): Promise<Uint8Array> {
   });
 }
 
+/** What a caller learns of a PDF in the making, and how it stops one. */
+export interface PdfWatch {
+  /** Called with the pages done and the page count: first with 0, then after each page. */
+  onPages?: (done: number, count: number) => void;
+  /** Ends the export with an error, between two steps, once aborted. */
+  signal?: AbortSignal;
+}
+
 /** The PDF's bytes for `article` as shown now. */
-export async function renderPdf(article: HTMLElement): Promise<Uint8Array> {
+export async function renderPdf(
+  article: HTMLElement,
+  { onPages, signal }: PdfWatch = {},
+): Promise<Uint8Array> {
+  signal?.throwIfAborted();
   const width = layoutWidth(article.getBoundingClientRect().width);
   const pageHeight = pageContentHeight(width);
   const format = [PDF_PAGE_WIDTH, PDF_PAGE_HEIGHT];
@@ -215,31 +126,63 @@ export async function renderPdf(article: HTMLElement): Promise<Uint8Array> {
   try {
     const { candidates, guards, total } = measure(column, pageHeight);
     const pages = pageRanges(candidates, total, pageHeight, guards);
-    const slices = new SliceCapture(column, width, total);
+    onPages?.(0, pages.length);
+    const capture = new LayoutCapture(column, width, signal);
+    const ink = new SliceInk(width, total);
     for (const [index, page] of pages.entries()) {
+      signal?.throwIfAborted();
       if (index > 0) pdf.addPage(format);
-      const height = page.end - page.start;
-      if (height <= 0) continue;
-      const copies = pageCopies(page, slices.count);
-      const lowest = copies.at(-1)?.slice ?? 0;
-      await slices.captureThrough(lowest);
-      const canvas = pageCanvas(page, copies, slices, width);
-      const image = await jpegBytes(canvas);
-      release(canvas);
-      slices.releaseAbove(lowest);
-      const shownHeight = (height * PAGE_IMAGE_WIDTH) / width;
-      pdf.addImage(image, 'JPEG', PAGE_IMAGE_X, PAGE_IMAGE_Y, PAGE_IMAGE_WIDTH, shownHeight);
+      const rows = pageRows(page, total);
+      if (rows) {
+        const shot = await capture.rows(rows.from, rows.to);
+        const image = await pageImage(page, rows, shot, width, ink);
+        const shownHeight = ((page.end - page.start) * PAGE_IMAGE_WIDTH) / width;
+        pdf.addImage(image, 'JPEG', PAGE_IMAGE_X, PAGE_IMAGE_Y, PAGE_IMAGE_WIDTH, shownHeight);
+      }
+      onPages?.(index + 1, pages.length);
+      // A task between pages: the window paints, and keys and clicks (a cancel) get through.
       await afterNextFrame({ evenWhenHidden: true });
     }
-    // Every slice is still captured and checked, even one no page draws from.
-    await slices.captureThrough(slices.count - 1);
+    ink.finish();
+    signal?.throwIfAborted();
   } finally {
     column.remove();
   }
   return new Uint8Array(pdf.output('arraybuffer'));
 }
 
+/**
+ * One page's JPEG from its captured rows, which are sampled for the blank test first. The
+ * capture and the page picture are freed before the next page is captured.
+ */
+async function pageImage(
+  page: PageRange,
+  rows: PageRows,
+  shot: HTMLCanvasElement,
+  width: number,
+  ink: SliceInk,
+): Promise<Uint8Array> {
+  let canvas: HTMLCanvasElement | undefined;
+  try {
+    ink.take(rows.from, rows.to - rows.from, (stripWidth, count) => {
+      const context = shot.getContext('2d');
+      if (!context) throw new Error('no 2d canvas');
+      return context.getImageData(0, 0, stripWidth, count).data;
+    });
+    canvas = pageCanvas(page, rows, shot, width);
+    release(shot);
+    return await jpegBytes(canvas);
+  } finally {
+    release(shot);
+    if (canvas) release(canvas);
+  }
+}
+
 /** Saves the article as `{baseName}.pdf`; false when the user did not save. */
-export async function exportPdfFile(article: HTMLElement, baseName: string): Promise<boolean> {
-  return saveBinaryFile(`${baseName}.pdf`, await renderPdf(article));
+export async function exportPdfFile(
+  article: HTMLElement,
+  baseName: string,
+  watch: PdfWatch = {},
+): Promise<boolean> {
+  return saveBinaryFile(`${baseName}.pdf`, await renderPdf(article, watch));
 }

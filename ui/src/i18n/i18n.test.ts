@@ -5,6 +5,7 @@ import {
   MESSAGES,
   detectLanguage,
   mermaidInfo,
+  pdfProgress,
   setLanguage,
   translate,
 } from './index';
@@ -24,15 +25,17 @@ describe('message table', () => {
     expect(Object.keys(MESSAGES)).toEqual(LANGUAGES.map((l) => l.code));
   });
 
-  it.each(LANGUAGES.map((l) => l.code))('%s has the 74 keys in order, all filled', (code) => {
+  it.each(LANGUAGES.map((l) => l.code))('%s has the 77 keys in order, all filled', (code) => {
     const messages = MESSAGES[code];
     expect(Object.keys(messages)).toEqual([...MESSAGE_KEYS]);
-    expect(MESSAGE_KEYS).toHaveLength(74);
+    expect(MESSAGE_KEYS).toHaveLength(77);
     for (const key of MESSAGE_KEYS) {
-      if (key === 'mermaidInfo') continue;
+      if (key === 'mermaidInfo' || key === 'pdfProgress') continue;
       expect(messages[key], key).toMatch(/\S/);
     }
     expect(messages.mermaidInfo(3)).toContain('3');
+    // The page count reads the same in every language, so it can be found on the status line.
+    expect(messages.pdfProgress(12, 44)).toContain('PDF 12/44');
     expect(messages.title).toBe('SKVO');
     expect(messages.fm).toBe('Front Matter');
     expect([
@@ -48,6 +51,20 @@ describe('message table', () => {
     expect(mermaidInfo('en', 2)).toBe('Contains 2 Mermaid diagram(s), rendering asynchronously');
     expect(mermaidInfo('zh', 2)).toBe('包含 2 个 Mermaid 图表，将异步渲染');
     expect(mermaidInfo('xx', 1)).toBe('Contains 1 Mermaid diagram(s), rendering asynchronously');
+  });
+
+  it('formats the PDF progress with the pages done and the page count', () => {
+    expect(LANGUAGES.map((l) => pdfProgress(l.code, 12, 44))).toEqual([
+      '正在导出 PDF 12/44',
+      'Exporting PDF 12/44',
+      'エクスポート中 PDF 12/44',
+      '내보내는 중 PDF 12/44',
+      'Exportiere PDF 12/44',
+      'Exportando PDF 12/44',
+      'Export PDF 12/44',
+      'Экспорт PDF 12/44',
+    ]);
+    expect(pdfProgress('xx', 0, 3)).toBe('Exporting PDF 0/3');
   });
 });
 
@@ -83,6 +100,10 @@ const SHOWN: Record<string, string> = {
     '已复制富文本（可粘贴到 Word / 飞书 / 邮件） | Rich text copied (paste into Word / Docs / email) | リッチテキストをコピー（Word 等に貼り付け可） | 리치 텍스트 복사됨 (Word 등에 붙여넣기 가능) | Rich-Text kopiert (in Word / Mail einfügen) | Texto enriquecido copiado (pegar en Word / correo) | Texte enrichi copié (coller dans Word / courriel) | Rich-текст скопирован (вставьте в Word / почту)',
   exported:
     '导出成功 | Exported | エクスポート完了 | 내보내기 완료 | Exportiert | Exportado | Exporté | Экспортировано',
+  pdfCancelled:
+    '已取消 PDF 导出 | PDF export cancelled | PDF エクスポートを取り消しました | PDF 내보내기를 취소했습니다 | PDF-Export abgebrochen | Exportación a PDF cancelada | Export PDF annulé | Экспорт PDF отменён',
+  cancelPdf:
+    '取消 PDF 导出（Esc） | Cancel PDF export (Esc) | PDF エクスポートを取り消す (Esc) | PDF 내보내기 취소 (Esc) | PDF-Export abbrechen (Esc) | Cancelar la exportación a PDF (Esc) | Annuler l’export PDF (Échap) | Отменить экспорт PDF (Esc)',
   openFail:
     "打开失败 | Failed to open | 開けませんでした | 열기 실패 | Öffnen fehlgeschlagen | Error al abrir | Échec d'ouverture | Не удалось открыть",
   extRefresh:

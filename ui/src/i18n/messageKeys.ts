@@ -27,6 +27,9 @@ export const MESSAGE_KEYS = [
   'rendered_ok',
   'copied_rich',
   'exported',
+  'pdfProgress',
+  'pdfCancelled',
+  'cancelPdf',
   'fileOpened',
   'openFail',
   'extRefresh',
@@ -80,6 +83,13 @@ export type MessageKey = (typeof MESSAGE_KEYS)[number];
 
 export type CountFormatter = (count: number) => string;
 
+/** How far a long export is: `done` of `count` steps. */
+export type ProgressFormatter = (done: number, count: number) => string;
+
 export type Messages = {
-  readonly [K in MessageKey]: K extends 'mermaidInfo' ? CountFormatter : string;
+  readonly [K in MessageKey]: K extends 'mermaidInfo'
+    ? CountFormatter
+    : K extends 'pdfProgress'
+      ? ProgressFormatter
+      : string;
 };

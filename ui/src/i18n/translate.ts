@@ -23,3 +23,11 @@ export function mermaidInfo(language: string, count: number): string {
     : MESSAGES[FALLBACK_LANGUAGE];
   return messages.mermaidInfo(count);
 }
+
+/** How far a PDF export is: `done` of `count` pages. */
+export function pdfProgress(language: string, done: number, count: number): string {
+  const messages = Object.hasOwn(MESSAGES, language)
+    ? MESSAGES[language as keyof typeof MESSAGES]
+    : MESSAGES[FALLBACK_LANGUAGE];
+  return messages.pdfProgress(done, count);
+}
