@@ -8,6 +8,16 @@ function decoded(fragment: string): string {
   }
 }
 
+/** A heading's text as GitHub makes its id from it: an emoji counts as its shortcode. */
+function headingSource(heading: Element): string {
+  if (!heading.querySelector('.emoji[data-shortcode]')) return heading.textContent ?? '';
+  const copy = heading.cloneNode(true) as Element;
+  for (const emoji of copy.querySelectorAll('.emoji[data-shortcode]')) {
+    emoji.replaceWith(`:${emoji.getAttribute('data-shortcode')}:`);
+  }
+  return copy.textContent ?? '';
+}
+
 /**
  * The heading of `article` whose id on GitHub would be `id`. READMEs link their own contents
  * by those ids, which keep every hyphen ("a / b" is "a--b") where the viewer's ids collapse
@@ -17,7 +27,7 @@ function decoded(fragment: string): string {
 function headingByGithubId(article: Element, id: string): Element | null {
   const slugger = new GithubSlugger();
   for (const heading of article.querySelectorAll('h1, h2, h3, h4, h5, h6')) {
-    if (slugger.slug(heading.textContent ?? '') === id) return heading;
+    if (slugger.slug(headingSource(heading)) === id) return heading;
   }
   return null;
 }
