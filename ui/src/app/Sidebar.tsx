@@ -27,6 +27,12 @@ function scrollToHeading(event: MouseEvent, id: string) {
   moveFocusTo(document.getElementById(id));
 }
 
+/** An entry cut short by its ellipsis shows its whole text as a tooltip; others show none. */
+function titleIfCut(entry: HTMLElement) {
+  if (entry.scrollWidth > entry.clientWidth) entry.title = entry.textContent ?? '';
+  else entry.removeAttribute('title');
+}
+
 /** The n-th hit, as `goToMatch` counts them, takes the focus once it has been scrolled to. */
 function focusMatch(n: number) {
   const article = document.getElementById('vq-content');
@@ -61,6 +67,7 @@ export function Sidebar(props: SidebarProps) {
                 className={`lv-${heading.level}${heading.id === activeHeadingId ? ' active' : ''}`}
                 href={`#${heading.id}`}
                 aria-current={heading.id === activeHeadingId ? 'location' : undefined}
+                onMouseEnter={(event) => titleIfCut(event.currentTarget)}
                 onClick={(event) => {
                   scrollToHeading(event, heading.id);
                   props.onJump();

@@ -1,6 +1,7 @@
 import type { MouseEvent } from 'react';
 import { callHost, hostErrorText } from '../host';
 import { externalLinkQuestion, isExternalHref, relativeLinkNotice } from './externalLink';
+import { fragmentTarget } from './fragmentTarget';
 import { moveFocusTo } from './moveFocus';
 
 /** The shell's confirmation answers a promise; a plain browser answers at once. */
@@ -46,7 +47,7 @@ export function handleContentClick(event: MouseEvent<HTMLElement>): void {
   if (isExternalHref(href)) {
     void openExternal(href);
   } else if (href.startsWith('#')) {
-    moveFocusTo(document.getElementById(href.slice(1)));
+    moveFocusTo(fragmentTarget(href.slice(1), event.currentTarget));
   } else {
     window.alert(relativeLinkNotice(href));
   }

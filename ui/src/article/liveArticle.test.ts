@@ -259,7 +259,9 @@ describe('fillArticle', () => {
     // What goes live with the insertion itself, before the enrichment's first wait.
     const off = fillArticle(article, inputs());
     expect(sources()).toEqual([null, null, 'data:image/png;base64,AA==']);
-    expect(article.querySelector('.asset-placeholder')!.textContent).toMatch(/^🔒 .*\nhttps:/);
+    expect(article.querySelector('.asset-placeholder')!.getAttribute('title')).toMatch(
+      /^🔒 .*\nhttps:/,
+    );
     await off;
     expect(sources()).toEqual([PIXEL, 'data:image/png;base64,AA==']);
     const on = fillArticle(article, inputs({ allowRemoteImages: true }));

@@ -4,6 +4,7 @@ import { lexWithStickyRules } from './anchoredRules';
 import { calloutRenderer } from './calloutBoxes';
 import { calloutTokenizer } from './calloutMarkers';
 import { codeBlockRenderer } from './codeBlocks';
+import { emojiShortcode } from './emoji';
 import { headingRenderer } from './headings';
 import { mathBlock, mathInline, rawInlineTags } from './math';
 
@@ -16,7 +17,7 @@ export type Lexing = 'sticky' | 'plain';
 export function createMarkdownParser(lexing: Lexing = 'sticky'): Marked {
   const marked = new Marked({ gfm: true, breaks: false, pedantic: false });
   marked.use(markedFootnote());
-  marked.use({ extensions: [mathBlock, mathInline] });
+  marked.use({ extensions: [mathBlock, mathInline, emojiShortcode] });
   marked.use({ renderer: { ...codeBlockRenderer, ...headingRenderer, ...calloutRenderer } });
   marked.use({ tokenizer: { ...calloutTokenizer, ...rawInlineTags } });
   if (lexing === 'sticky') {

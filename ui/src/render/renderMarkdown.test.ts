@@ -302,9 +302,99 @@ describe('renderMarkdown', () => {
       expect(result.html).toBe('<h1>Title</h1>\n');
     });
 
+    it.each([
+      [
+        'a heading made of a picture',
+        '# ![jsPDF](https://x.test/logo.png)',
+        [[1, 'jsPDF', 'jspdf']],
+      ],
+      ['a picture and text: the text', '# ![logo](l.png) Mermaid', [[1, 'Mermaid', 'mermaid']]],
+      [
+        'a centred HTML title',
+        '<h1 align="center">\n  Mermaid\n</h1>\n\n## Mermaid',
+        [
+          [1, 'Mermaid', 'mermaid'],
+          [2, 'Mermaid', 'mermaid-2'],
+        ],
+      ],
+      [
+        'an HTML heading of a picture, inside a div',
+        '<div align="center">\n<h2><img src="l.png" alt="ESLint logo"></h2>\n<H3 class="x">Sub &amp; more</H3>\n</div>',
+        [
+          [2, 'ESLint logo', 'eslint-logo'],
+          [3, 'Sub & more', 'sub-more'],
+        ],
+      ],
+      ['an HTML heading with an id of its own stays as written', '<h2 id="own">Own</h2>', []],
+      ['an HTML heading in a comment is not one', '<!--\n<h1>Old</h1>\n-->', []],
+      ['an HTML heading in code is not one', '```html\n<h1>Code</h1>\n```', []],
+      ['inline HTML that looks like a heading', 'text <h1>x</h1>', []],
+    ])('outlines %s', async (_, text, entries) => {
+      const result = await renderMarkdown(text);
+      const expected = entries.map(([level, plain, id]) => ({ level, text: plain, id }));
+      expect(result.headings).toEqual(expected);
+      const ids = [...fragment(result.html).querySelectorAll('h1, h2, h3')].map((h) => h.id);
+      for (const { id } of expected) expect(ids).toContain(id);
+    });
+
     it('restarts the counters on every render', async () => {
       await renderMarkdown('# Intro');
       expect((await renderMarkdown('# Intro')).headings[0].id).toBe('intro');
+    });
+  });
+
+  describe('emoji shortcodes', () => {
+    it.each([
+      ['running text', ':trophy: Winner, :warning: and :rocket:', '🏆 Winner, ⚠️ and 🚀'],
+      ['names with signs and digits', ':+1: :-1: :100:', '👍 👎 💯'],
+      ['one colon shared by two candidates', 'a:no:rocket:', 'a:no🚀'],
+      ['emphasis and link text', '**:tada:** [:book: Docs](https://e.org)', '🎉 📖 Docs'],
+      ['an unknown name', ':not_an_emoji: 10:30:45', ':not_an_emoji: 10:30:45'],
+      ['a code span', '`:rocket:`', ':rocket:'],
+      ['a code block', '```\n:rocket:\n```', ':rocket:'],
+      ['an escaped colon', '\\:rocket:', ':rocket:'],
+      ['raw inline code', '<code>:rocket:</code> <kbd>:rocket:</kbd>', ':rocket: :rocket:'],
+      ['an HTML block', '<p align="center">:rocket:</p>', ':rocket:'],
+    ])('%s: %j reads %j', async (_, text, shown) => {
+      const root = fragment((await renderMarkdown(text)).html);
+      root.querySelectorAll('.code-header').forEach((header) => header.remove());
+      expect(root.textContent!.trim()).toBe(shown);
+    });
+
+    it.each([
+      ['a link address', '[go](https://e.org/:rocket:/x)', 'a', 'href', 'https://e.org/:rocket:/x'],
+      [
+        'an autolinked address',
+        'see https://e.org/:rocket:/x',
+        'a',
+        'href',
+        'https://e.org/:rocket:/x',
+      ],
+      [
+        'a picture address',
+        '![a](https://e.org/:rocket:.png)',
+        'img',
+        'src',
+        'https://e.org/:rocket:.png',
+      ],
+    ])('leaves %s alone', async (_, text, tag, attribute, value) => {
+      const root = fragment((await renderMarkdown(text)).html);
+      expect(root.querySelector(tag)!.getAttribute(attribute)).toBe(value);
+      expect(root.querySelector('.emoji')).toBeNull();
+    });
+
+    it('leaves math alone', async () => {
+      const root = fragment((await renderMarkdown('$a:rocket:b$')).html);
+      expect(root.querySelector('.emoji')).toBeNull();
+      expect(root.querySelector('annotation')!.textContent).toBe('a:rocket:b');
+    });
+
+    it("shows a heading's emoji in the outline and keeps its id", async () => {
+      const result = await renderMarkdown('## :rocket: Launch\n\n## :rocket: Launch');
+      expect(result.headings).toEqual([
+        { level: 2, text: '🚀 Launch', id: 'rocket-launch' },
+        { level: 2, text: '🚀 Launch', id: 'rocket-launch-2' },
+      ]);
     });
   });
 

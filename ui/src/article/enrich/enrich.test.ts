@@ -79,9 +79,56 @@ describe('images', () => {
     expect(opened).toEqual([PIXEL]);
     const boxes = [...container.querySelectorAll('.asset-placeholder')].map((b) => b.textContent);
     expect(boxes).toEqual([
-      '🔒 Remote images blocked by default (anti-tracking). Allow in settings.\nhttps://example.com/x.png',
+      '🔒 b',
       '🖼️ Image missing: missing.png\nTry putting images next to the document',
     ]);
+  });
+
+  const BLOCKED = '🔒 Remote images blocked by default (anti-tracking). Allow in settings.';
+  it.each([
+    [
+      'alone in its paragraph',
+      '![Logo](https://x.test/logo.png)',
+      'block',
+      BLOCKED + '\nhttps://x.test/logo.png',
+    ],
+    [
+      'alone in a centred HTML paragraph',
+      '<p align="center">\n  <img src="https://x.test/a.png" alt="Logo">\n</p>',
+      'block',
+      BLOCKED + '\nhttps://x.test/a.png',
+    ],
+    [
+      'a badge in a row',
+      '[![npm](https://x.test/npm.svg)](https://n.test) [![CI](https://x.test/ci.svg)](https://c.test)',
+      'inline',
+      '🔒 npm',
+    ],
+    ['beside text', 'Made by ![me](https://x.test/me.png) and others', 'inline', '🔒 me'],
+    [
+      'alone inside a link',
+      '[![Sponsor](https://x.test/s.png)](https://s.test)',
+      'inline',
+      '🔒 Sponsor',
+    ],
+    [
+      'in a table cell, named by its file',
+      '| who |\n|---|\n| ![](https://x.test/u/avatar%201.png?s=75) |',
+      'inline',
+      '🔒 avatar 1.png',
+    ],
+    ['in a heading, no alt and no path', '# ![](https://x.test/) Title', 'inline', '🔒 x.test'],
+  ])('a remote picture %s: %j gets the %s box', async (_, markdown, kind, text) => {
+    const container = await article(markdown);
+    await enrichDocument(container, '/docs/a.md', LIGHT);
+    const box = container.querySelector('.asset-placeholder') as HTMLElement;
+    expect(box.classList.contains('asset-inline')).toBe(kind === 'inline');
+    expect(box.textContent).toBe(text);
+    if (kind === 'inline') {
+      expect(box.title.startsWith(`${BLOCKED}\nhttps://x.test/`)).toBe(true);
+      expect(box.getAttribute('aria-label')).toBe(box.title);
+      expect(box.getAttribute('role')).toBe('img');
+    }
   });
 
   it('leaves remote images to load when allowed, without a lightbox', async () => {

@@ -1,6 +1,7 @@
 import { translate } from '../../i18n';
 import type { EnrichContext } from './context';
-import { assetPlaceholder } from './placeholder';
+import { assetPlaceholder, inlinePlaceholder } from './placeholder';
+import { pictureLabel, standsAlone } from './pictureLine';
 
 export type ImageKind = 'remote' | 'inline' | 'local';
 
@@ -30,7 +31,8 @@ export function releaseSource(image: HTMLImageElement): void {
 
 export function remotePlaceholder(image: HTMLImageElement, src: string, context: EnrichContext) {
   const text = `🔒 ${translate(context.language, 'remoteBlockHint')}\n${src}`;
-  return assetPlaceholder(image.ownerDocument, text, image);
+  if (standsAlone(image)) return assetPlaceholder(image.ownerDocument, text, image);
+  return inlinePlaceholder(image.ownerDocument, pictureLabel(image, src), text, image);
 }
 
 /**

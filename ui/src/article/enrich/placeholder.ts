@@ -11,3 +11,24 @@ export function assetPlaceholder(doc: Document, text: string, image: Element): H
   box.dataset.alt = image.getAttribute('alt') ?? '';
   return box;
 }
+
+/**
+ * The one-line box for a picture that shares its line (a badge in a row, a logo inside a
+ * link, an avatar in a table cell): the lock and a short label, with the whole message as
+ * its tooltip and accessible name. It keeps the class, so exports treat it as any box.
+ */
+export function inlinePlaceholder(
+  doc: Document,
+  label: string,
+  fullText: string,
+  image: Element,
+): HTMLSpanElement {
+  const box = doc.createElement('span');
+  box.className = 'asset-placeholder asset-inline';
+  box.textContent = `🔒 ${label}`;
+  box.title = fullText;
+  box.setAttribute('role', 'img');
+  box.setAttribute('aria-label', fullText);
+  box.dataset.alt = image.getAttribute('alt') ?? '';
+  return box;
+}

@@ -53,6 +53,9 @@ export function tableWrapping(context: EnrichContext): (table: HTMLTableElement)
     button.className = 'tbl-copy no-print';
     table.replaceWith(wrap);
     wrap.append(button, table);
+    // The last header cell keeps room for the button (styled as wide as the button), so the
+    // button never covers the header's words.
+    table.rows[0]?.lastElementChild?.setAttribute('data-copy-room', label);
     wireCopyButton(button, label, copied, () => tableToTsv(table));
   };
 }

@@ -2,7 +2,7 @@ import { balancedMarkup } from '../balancedMarkup';
 import { publishDiagrams } from '../diagramRegistry';
 import { escapeAttribute } from '../escapeHtml';
 import { headingSlug } from '../headingSlug';
-import { plainText } from '../plainText';
+import { headingTexts } from '../plainText';
 import { sanitizeHtml } from '../sanitize';
 import type { Diagnostic, FrontMatter, HeadingEntry, RenderResult } from '../types';
 import { placeholderPattern, type RenderChunk, type RenderStart } from '../worker/messages';
@@ -107,8 +107,8 @@ export class BlockAssembler {
 
   private resolve(chunk: RenderChunk): string {
     for (const draft of chunk.headings) {
-      const text = plainText(draft.content);
-      const id = headingSlug(text, this.slugCounters);
+      const { text, slugText } = headingTexts(draft.content);
+      const id = headingSlug(slugText, this.slugCounters);
       this.headings.push({ level: draft.level, text, id });
       this.ids.push(escapeAttribute(id));
     }

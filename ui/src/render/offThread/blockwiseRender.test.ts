@@ -37,6 +37,8 @@ const ACROSS_BLOCKS: Record<string, string> = {
   'reference defined at the end': '[a][ref] and [^n]\n\n# H\n\n[ref]: https://e.org\n\n[^n]: note',
   'mermaid and front matter':
     '---\ntitle: T\n---\n```mermaid\ngraph TD; A-->B\n```\n\n```js\nx\n```\n```',
+  'headings written as HTML':
+    '<h1 align="center">\n  <img src="l.png" alt="Logo">\n</h1>\n\n# Logo\n\n<div>\n<h2>Two</h2>\n\n<h3>Three</h3>\n</div>',
   'a placeholder look-alike': 'skvo00h0_ and 📌CALLOUT:NOTE|x',
   'empty document': '',
 };

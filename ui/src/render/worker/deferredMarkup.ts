@@ -1,5 +1,6 @@
 import type { MarkedExtension, MarkedOptions, RendererObject, Token, Tokens } from 'marked';
 import { calloutQuote } from '../calloutBoxes';
+import { withHeadingIds } from '../htmlHeadings';
 import { placeholder, type HeadingDraft } from './messages';
 
 /**
@@ -36,6 +37,13 @@ export const deferringRenderer: RendererObject = {
     const deferred = deferredOf(this.parser.options);
     const index = deferred.headings.push({ level: depth, content }) - 1;
     return `<h${depth} id="${placeholder(deferred.nonce, 'h', index)}">${content}</h${depth}>\n`;
+  },
+  html({ text, block }: Tokens.HTML | Tokens.Tag): string {
+    if (!block) return text;
+    const deferred = deferredOf(this.parser.options);
+    return withHeadingIds(text, (level, content) =>
+      placeholder(deferred.nonce, 'h', deferred.headings.push({ level, content }) - 1),
+    );
   },
   // Markup-free titles are what balancing would give back unchanged; the others are
   // balanced on the page, which has an HTML parser.
