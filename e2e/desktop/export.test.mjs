@@ -240,8 +240,9 @@ describe('a save the shell cannot write', () => {
       const result = await runExport(app, '📄');
       assert.equal(result.alerts.length, 1);
       assert.match(result.alerts[0], /no-such-folder|No such file/);
-      assert.equal(result.status, before);
-      assert.notEqual(result.status, exportedText(result.language));
+      // The status line keeps the error once the message is closed.
+      assert.notEqual(result.status, before);
+      assert.equal(result.status, result.alerts[0]);
       assert.equal(existsSync(join(missing, 'report.docx')), false);
     } finally {
       await app.close();
@@ -356,7 +357,8 @@ describe('an export cut short', () => {
       const result = await runExport(app, '📄');
       assert.equal(result.alerts.length, 1, JSON.stringify(result));
       assert.match(result.alerts[0], /report\.docx: File too large/);
-      assert.equal(result.status, before);
+      assert.notEqual(result.status, before);
+      assert.equal(result.status, result.alerts[0]);
       assert.equal(readFileSync(chosen, 'utf8'), 'old content');
       assert.deepEqual(readdirSync(out), ['report.docx']);
       // The host is still there and answers.

@@ -9,7 +9,7 @@ import { standaloneHtml } from './htmlExport';
 import { mathFontRules } from './mathFonts';
 import { exportPdfFile } from './pdfExport';
 import { writeRichClipboard } from './richCopy';
-import { saveBinaryFile, saveTextFile } from './save';
+import { saveBinaryFile, saveTextFile, WriteFailedError } from './save';
 import { collectStyles } from './styles';
 
 export { documentBaseName } from './baseName';
@@ -119,6 +119,10 @@ export async function exportPdf(context: ExportContext): Promise<void> {
       onPages: (done, count) => showProgress?.(pdfProgress(language, done, count)),
     });
   } catch (error) {
+    if (error instanceof WriteFailedError) {
+      context.setStatus(error.message);
+      return;
+    }
     if (signal?.aborted) {
       context.setStatus(translate(language, 'pdfCancelled'));
       return;
@@ -149,6 +153,10 @@ export async function exportDocx(context: ExportContext): Promise<void> {
       context.setStatus(translate(context.language, 'exported'));
     }
   } catch (error) {
+    if (error instanceof WriteFailedError) {
+      context.setStatus(error.message);
+      return;
+    }
     console.error('[SKVO] DOCX export failed', error);
     context.setStatus(translate(context.language, 'openFail'));
   }

@@ -1,5 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { DOWNLOAD_URL_LIFETIME_MS, saveBinaryFile, saveTextFile, WRITE_PIECE_BYTES } from './save';
+import {
+  DOWNLOAD_URL_LIFETIME_MS,
+  saveBinaryFile,
+  saveTextFile,
+  WRITE_PIECE_BYTES,
+  WriteFailedError,
+} from './save';
 
 // The bridge stands in for the desktop shell here; the real shell is exercised by the
 // desktop export tests.
@@ -109,12 +115,14 @@ describe('saving an export', () => {
     expect(alerts).toEqual([]);
   });
 
-  it('shows the host error and answers false when the shell refuses the write', async () => {
+  it('shows the host error and rejects with it when the shell refuses the write', async () => {
     installShell(async (command) => {
       if (command === 'dialog_save') return { path: '/ro/notes.html', token: 'w2' };
       throw '无法写入文件: Permission denied';
     });
-    expect(await saveTextFile('notes.html', 'x', 'text/html')).toBe(false);
+    await expect(saveTextFile('notes.html', 'x', 'text/html')).rejects.toThrow(
+      new WriteFailedError('无法写入文件: Permission denied'),
+    );
     expect(alerts).toEqual(['无法写入文件: Permission denied']);
     expect(downloads).toEqual([]);
   });

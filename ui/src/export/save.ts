@@ -52,6 +52,13 @@ async function writeInPieces({ token }: SaveAnswer, bytes: Uint8Array): Promise<
   }
 }
 
+/**
+ * The shell refused or failed the write of a file the reader chose (a full disk, a size limit,
+ * a folder gone). The reader was told in a message already; the export's caller puts the same
+ * text on the status line, where it stays after the message is closed.
+ */
+export class WriteFailedError extends Error {}
+
 type Outcome = { kind: 'saved' } | { kind: 'cancelled' } | { kind: 'refused'; error: unknown };
 
 async function saveThroughShell(name: string, write: (answer: SaveAnswer) => Promise<unknown>) {
@@ -72,9 +79,10 @@ async function saveThroughShell(name: string, write: (answer: SaveAnswer) => Pro
 }
 
 /**
- * Saves through the dialog, or downloads. Answers false when the user cancelled, and also
- * when the shell refused to write the chosen file: a download there would land where the
- * user never looks while the page claimed success, so the host's error is shown instead.
+ * Saves through the dialog, or downloads. Answers false when the user cancelled. When the
+ * shell refused to write the chosen file it shows the host's error and rejects with a
+ * `WriteFailedError`: a download there would land where the user never looks while the page
+ * claimed success.
  */
 async function save(
   name: string,
@@ -85,8 +93,9 @@ async function save(
   if (outcome?.kind === 'saved') return true;
   if (outcome?.kind === 'cancelled') return false;
   if (outcome?.kind === 'refused') {
-    window.alert(hostErrorText(outcome.error));
-    return false;
+    const text = hostErrorText(outcome.error);
+    window.alert(text);
+    throw new WriteFailedError(text);
   }
   downloadBlob(name, asBlob());
   return true;
