@@ -10,7 +10,11 @@ export function moveFocusTo(
 ): void {
   if (!(target instanceof HTMLElement)) return;
   target.scrollIntoView({ behavior: 'smooth', block });
-  if (target.tabIndex < 0 && !target.hasAttribute('tabindex')) {
+  // An anchor without an address (`<a name>`) reports a tab index of 0 in WebKit, yet
+  // cannot take the focus until it has the attribute.
+  const focusable =
+    target.tabIndex >= 0 && !(target.localName === 'a' && !target.hasAttribute('href'));
+  if (!focusable && !target.hasAttribute('tabindex')) {
     target.setAttribute('tabindex', '-1');
     target.addEventListener('blur', () => target.removeAttribute('tabindex'), { once: true });
   }
