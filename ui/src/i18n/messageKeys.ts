@@ -6,6 +6,7 @@ export const MESSAGE_KEYS = [
   'close',
   'search',
   'hits',
+  'hitForms',
   'rendered',
   'source',
   'split',
@@ -78,6 +79,16 @@ export type MessageKey = (typeof MESSAGE_KEYS)[number];
 
 export type CountFormatter = (count: number) => string;
 
+/**
+ * The forms of a counted word beyond the general one, by the language's plural category
+ * (`Intl.PluralRules`); a category left out uses the general form.
+ */
+export type PluralForms = Readonly<Partial<Record<Intl.LDMLPluralRule, string>>>;
+
 export type Messages = {
-  readonly [K in MessageKey]: K extends 'mermaidInfo' ? CountFormatter : string;
+  readonly [K in MessageKey]: K extends 'mermaidInfo'
+    ? CountFormatter
+    : K extends 'hitForms'
+      ? PluralForms
+      : string;
 };

@@ -23,3 +23,11 @@ export function mermaidInfo(language: string, count: number): string {
     : MESSAGES[FALLBACK_LANGUAGE];
   return messages.mermaidInfo(count);
 }
+
+/** "1 hit", "2 hits": the count with the word in the form its number takes in the language. */
+export function hitCount(language: string, count: number): string {
+  const known = Object.hasOwn(MESSAGES, language);
+  const messages = MESSAGES[known ? (language as keyof typeof MESSAGES) : FALLBACK_LANGUAGE];
+  const category = new Intl.PluralRules(known ? language : FALLBACK_LANGUAGE).select(count);
+  return `${count} ${messages.hitForms[category] ?? messages.hits}`;
+}
