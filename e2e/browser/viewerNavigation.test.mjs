@@ -144,10 +144,13 @@ test('scroll spy, reading progress and back to top on a long document', async ()
 
     // Halfway down: progress 0.5, the heading nearest above the 80 px line is active.
     await area.evaluate((el) => el.scrollTo(0, (el.scrollHeight - el.clientHeight) / 2));
+    // Within half a pixel of the middle: a scroll range of an odd number of pixels has none.
     await page.waitForFunction(
-      () => document.querySelector('.topbar .progress').style.width === '50%',
+      () =>
+        Math.abs(parseFloat(document.querySelector('.topbar .progress').style.width) - 50) < 0.01,
     );
     const half = await spy();
+    half.bar = `${Math.round(parseFloat(half.bar))}%`;
     const expected = await page.evaluate(() => {
       const heads = [
         ...document.querySelectorAll('.vq-content h1, .vq-content h2, .vq-content h3'),

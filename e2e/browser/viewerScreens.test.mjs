@@ -217,12 +217,10 @@ test('document view: top bar, sidebar and status bar in order', async () => {
         title: [...document.querySelector('.topbar .title').children].map(
           (el) => `${el.className}:${el.textContent}`,
         ),
-        actions: [...actions.children].map((el) => [
-          el.tagName.toLowerCase(),
-          el.className,
-          el.title,
-          el.textContent,
-        ]),
+        // The controls, through the groups that keep them together when the bar wraps.
+        actions: [...actions.children]
+          .flatMap((el) => (el.classList.contains('group') ? [...el.children] : [el]))
+          .map((el) => [el.tagName.toLowerCase(), el.className, el.title, el.textContent]),
         viewOptions: [...actions.querySelectorAll('select')[0].options].map(
           (o) => `${o.value}:${o.text}`,
         ),
@@ -248,9 +246,10 @@ test('document view: top bar, sidebar and status bar in order', async () => {
       'footer.statusbar no-print',
     ]);
     assert.deepEqual(view.topbar, ['div.progress no-print', 'div.title', 'div.actions']);
-    assert.deepEqual(view.title, [':Pasted Markdown (unsaved)', 'badge warn:Hints']);
+    assert.deepEqual(view.title, [':Pasted Markdown (unsaved)']);
     assert.deepEqual(view.actions, [
       ['input', 'search', '', ''],
+      ['span', 'hit-slot', '', ''],
       ['select', '', 'View (S)', 'ReadSourceSplit'],
       ['span', 'vsep', '', ''],
       ['button', 'icon', 'Copy rich text (paste into Word)', '📋'],
@@ -293,6 +292,7 @@ test('document view: top bar, sidebar and status bar in order', async () => {
     assert.deepEqual(view.status, [
       '|渲染完成 N 字',
       '|📖 0%',
+      'badge warn|Hints',
       'spacer|',
       '|SKVO 0.1 · Skrivo Viewer Kit · 本地渲染 · 默认阻止脚本与远程资源',
     ]);

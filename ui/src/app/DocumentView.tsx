@@ -13,7 +13,9 @@ import { StatusBar } from './StatusBar';
 import type { Theme } from './storage';
 import { TopBar } from './TopBar';
 import { EXPORT_BUTTONS, useExports } from './useExports';
+import { useMatchStepping } from './useMatchStepping';
 import { useNarrowSidebar } from './useNarrowWindow';
+import { useSplitScroll } from './useSplitScroll';
 import type { ViewMode } from './viewMode';
 
 const EXPORT_BY_KIND = new Map(EXPORT_BUTTONS.map((button) => [button.kind, button]));
@@ -117,6 +119,8 @@ export function DocumentView({
   }, [leaving]);
   useFocusOnArrival(contentRef);
   const sidebar = useNarrowSidebar();
+  const matches = useMatchStepping(search.query);
+  useSplitScroll(viewMode, doc.sourceText);
   const exports = useExports(() => ({
     pressed: exportedRef.current,
     current: () => exportedRef.current,
@@ -135,11 +139,12 @@ export function DocumentView({
       <TopBar
         language={language}
         openFile={openFile}
-        diagnostics={diagnostics}
         readingProgress={doc.readingProgress}
         searchQuery={search.query}
         setSearchQuery={actions.setSearchQuery}
         hitCount={search.hits.length}
+        matchPosition={matches.position}
+        stepMatch={matches.step}
         viewMode={viewMode}
         setViewMode={actions.setViewMode}
         sidebar={sidebar}
@@ -203,6 +208,8 @@ export function DocumentView({
         statusText={exports.progress ?? doc.statusText}
         readingProgress={doc.readingProgress}
         openFile={openFile}
+        diagnostics={diagnostics}
+        language={language}
       />
     </div>
   );

@@ -1,6 +1,13 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { generateCorpus, withoutBlankLines } from '../testSupport/generateCorpus.mjs';
-import { clearMatches, goToMatch, highlightMatches, matchingLines, updateMatches } from './search';
+import {
+  clearMatches,
+  goToMatch,
+  highlightMatches,
+  matchingLines,
+  stepToMatch,
+  updateMatches,
+} from './search';
 
 function holder(html: string): HTMLElement {
   const element = document.createElement('div');
@@ -198,6 +205,62 @@ describe('goToMatch', () => {
       goToMatch(container, 3);
       goToMatch(container, -1);
       expect(scrolled).toEqual([['X', { behavior: 'smooth', block: 'center' }]]);
+    } finally {
+      delete (Element.prototype as Partial<Element>).scrollIntoView;
+    }
+  });
+});
+
+describe('stepToMatch', () => {
+  /** Five hits in paragraphs 100 px high from `offset` down; jsdom has no layout of its own. */
+  function fiveHits(offset: number) {
+    const container = holder('<p>a x</p><p>b x</p><p>c x</p><p>d x</p><p>e x</p>');
+    highlightMatches(container, 'x');
+    [...container.querySelectorAll('mark.hit')].forEach((hit, i) => {
+      hit.getBoundingClientRect = () => new DOMRect(0, offset + i * 100, 10, 20);
+    });
+    return container;
+  }
+
+  const current = (container: Element) =>
+    [...container.querySelectorAll('mark.hit')].findIndex((hit) => hit.matches('.current'));
+
+  // Steps from a fresh search, each row the position after every step; the view's top is 0.
+  it.each([
+    ['forwards from the top', 0, [1, 1, 1], [0, 1, 2]],
+    ['backwards from the top, round past the start', 0, [-1, -1], [4, 3]],
+    ['forwards round past the end', 0, [-1, 1, 1], [4, 0, 1]],
+    ['forwards from the middle: the first hit below the view top', -250, [1], [3]],
+    ['backwards from the middle: the last hit above it', -250, [-1], [2]],
+  ])('%s', (_, offset, steps, positions) => {
+    const scrolled: string[] = [];
+    Element.prototype.scrollIntoView = function (this: Element) {
+      scrolled.push(this.parentElement!.textContent!);
+    };
+    try {
+      const container = fiveHits(offset);
+      const landed = steps.map((step) => stepToMatch(container, step as 1 | -1));
+      expect(landed).toEqual(positions.map((index) => ({ index, total: 5 })));
+      expect(current(container)).toBe(positions.at(-1));
+      expect(container.querySelectorAll('mark.current[aria-current="true"]')).toHaveLength(1);
+      expect(scrolled).toHaveLength(steps.length);
+    } finally {
+      delete (Element.prototype as Partial<Element>).scrollIntoView;
+    }
+  });
+
+  it('goes on from the last position when the hits were made anew, and answers null with none', () => {
+    Element.prototype.scrollIntoView = () => {};
+    try {
+      const container = fiveHits(0);
+      expect(stepToMatch(container, 1, 2)).toEqual({ index: 3, total: 5 });
+      highlightMatches(container, 'x');
+      expect(stepToMatch(container, -1, 3)).toEqual({ index: 2, total: 5 });
+      highlightMatches(container, 'x');
+      // A position past the hits there are now: from the view's top again.
+      expect(stepToMatch(container, 1, 9)).toEqual({ index: 0, total: 5 });
+      highlightMatches(container, 'nothing');
+      expect(stepToMatch(container, 1, 2)).toBeNull();
     } finally {
       delete (Element.prototype as Partial<Element>).scrollIntoView;
     }

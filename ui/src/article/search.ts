@@ -233,6 +233,48 @@ export function goToMatch(container: Element, n: number): void {
   hit?.scrollIntoView({ behavior: 'smooth', block: 'center' });
 }
 
+const CURRENT = 'current';
+
+/** Where the reader stands among the hits: `index` is 0-based, of `total`. */
+export interface MatchPosition {
+  index: number;
+  total: number;
+}
+
+/**
+ * Moves the current hit one step forwards (`step` 1) or backwards (-1), round past either
+ * end, marks it and scrolls it to the middle of the view. Without a current hit (none yet,
+ * or the article was filled anew) it goes on from `last`, the index the previous step
+ * answered, or else from the first hit below the view's top (the last above it, backwards).
+ * Answers the new position, or null when the container holds no hits.
+ */
+export function stepToMatch(container: Element, step: 1 | -1, last?: number): MatchPosition | null {
+  for (const update of [...unfinished(container)]) update.flush();
+  const hits = [...container.querySelectorAll(HIT_SELECTOR)];
+  const total = hits.length;
+  if (total === 0) return null;
+  const marked = hits.findIndex((hit) => hit.classList.contains(CURRENT));
+  let index: number;
+  if (marked !== -1) index = marked + step;
+  else if (last !== undefined && last < total) index = last + step;
+  else {
+    const scroller = container.closest('.content') ?? container;
+    const viewTop = Math.max(0, scroller.getBoundingClientRect().top);
+    const below = firstWhere(hits, (box) => box.top >= viewTop);
+    index = step === 1 ? below : below - 1;
+  }
+  index = (index + total) % total;
+  if (marked !== -1) {
+    hits[marked].classList.remove(CURRENT);
+    hits[marked].removeAttribute('aria-current');
+  }
+  const hit = hits[index];
+  hit.classList.add(CURRENT);
+  hit.setAttribute('aria-current', 'true');
+  hit.scrollIntoView({ behavior: 'smooth', block: 'center' });
+  return { index, total };
+}
+
 /**
  * A document text ready for `matchingLines`. The text stays the same over a run of keystrokes:
  * lower-casing it and finding where its lines start once, by whoever holds it, leaves each

@@ -36,10 +36,10 @@ describe('source in pieces', () => {
     expect(pieces).toEqual(['aaaa\n', 'bbbb\n', 'cccc\n']);
   });
 
-  it('shows a short source as one text node and a long one in pieces, all of it', async () => {
+  it('shows a short source at once and a long one in pieces, all of it', async () => {
     const pre = document.createElement('pre');
     await fillSourceInPieces(pre, 'short\ntext', () => true);
-    expect(pre.childNodes.length).toBe(1);
+    expect(pre.querySelectorAll('.source-piece')).toHaveLength(0);
     expect(pre.textContent).toBe('short\ntext');
 
     const long = 'a line of the source\n'.repeat(Math.ceil((PIECES_FROM * 2) / 21));
@@ -69,6 +69,34 @@ describe('source in pieces', () => {
     expect(pre.children.length).toBeGreaterThan(1);
     expect(pre.textContent).toBe(oneLine);
     expect((pre.children[0] as HTMLElement).style.whiteSpace).toBe('pre-wrap');
+  });
+
+  // Each line is a block of its own with its number, once, even when a piece cuts it.
+  it.each([
+    ['short lines', 'a\nbb\n\nccc', ['1:a\n', '2:bb\n', '3:\n', '4:ccc']],
+    ['a final line break', 'a\nb\n', ['1:a\n', '2:b\n']],
+    ['one empty line', '\n', ['1:\n']],
+  ])('numbers the lines of %s', async (_, text, lines) => {
+    const pre = document.createElement('pre');
+    await fillSourceInPieces(pre, text, () => true);
+    const shown = [...pre.querySelectorAll('.line')].map(
+      (line) => `${line.getAttribute('data-n')}:${line.textContent}`,
+    );
+    expect(shown).toEqual(lines);
+    expect(pre.style.getPropertyValue('--gutter')).toBe('1ch');
+  });
+
+  it('numbers a line cut between pieces once, and the lines after it in order', async () => {
+    const pre = document.createElement('pre');
+    const long = 'y'.repeat(PIECES_FROM_LINE_LENGTH * 2 + 10);
+    const text = `first\n${long}\nlast\n`;
+    await fillSourceInPieces(pre, text, () => true);
+    expect(pre.querySelectorAll('.source-piece').length).toBeGreaterThan(2);
+    const numbered = [...pre.querySelectorAll('.line[data-n]')];
+    expect(numbered.map((line) => line.getAttribute('data-n'))).toEqual(['1', '2', '3']);
+    expect(numbered[2].textContent).toBe('last\n');
+    expect(pre.querySelectorAll('.line.continued:not([data-n])').length).toBeGreaterThan(0);
+    expect(pre.textContent).toBe(text);
   });
 
   it('stops when a newer text takes over', async () => {

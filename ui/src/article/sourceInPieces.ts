@@ -82,7 +82,46 @@ function hasLines(text: string, count: number): boolean {
   return true;
 }
 
-function pieceElement(text: string): HTMLElement {
+/** How many lines `text` shows: a final line break ends the last line rather than opening one. */
+export function lineCount(text: string): number {
+  let count = text === '' || text.endsWith('\n') ? 0 : 1;
+  for (let at = text.indexOf('\n'); at !== -1; at = text.indexOf('\n', at + 1)) count += 1;
+  return count;
+}
+
+/**
+ * `text` as one block per line, each holding its line break, so the blocks' text is the
+ * text; the styles show each block's number beside its first row, which keeps it there when
+ * a long line wraps. `first` is the number of the first line; `continued`: that line began
+ * in the block before (a line longer than a piece) and shows no number again.
+ */
+function appendLines(target: HTMLElement, text: string, first: number, continued: boolean): void {
+  const lines: HTMLElement[] = [];
+  let number = continued ? first - 1 : first;
+  let start = 0;
+  while (start < text.length) {
+    const feed = text.indexOf('\n', start);
+    const end = feed === -1 ? text.length : feed + 1;
+    const line = document.createElement('span');
+    if (continued && start === 0) line.className = 'line continued';
+    else {
+      line.className = 'line';
+      line.setAttribute('data-n', String(number));
+    }
+    line.textContent = text.slice(start, end);
+    lines.push(line);
+    number += 1;
+    start = end;
+  }
+  target.append(...lines);
+}
+
+/** The gutter holds the largest line number. */
+function setGutter(pre: HTMLElement, text: string): void {
+  pre.style.setProperty('--gutter', `${String(Math.max(1, lineCount(text))).length}ch`);
+}
+
+function pieceElement(text: string, firstLine: number, continued: boolean): HTMLElement {
   const piece = document.createElement('span');
   piece.className = 'source-piece';
   // Set through the object model, which the page's style policy allows. A piece off screen
@@ -96,7 +135,8 @@ function pieceElement(text: string): HTMLElement {
   }
   piece.style.setProperty('content-visibility', 'auto');
   piece.style.setProperty('contain-intrinsic-size', 'auto 400px');
-  return Object.assign(piece, { textContent: text });
+  appendLines(piece, text, firstLine, continued);
+  return piece;
 }
 
 /**
@@ -113,24 +153,31 @@ export async function fillSourceInPieces(
     text.length < PIECES_FROM &&
     !hasLines(text, PIECES_FROM_LINES) &&
     !hasLongLine(text, PIECES_FROM_LINE_LENGTH);
+  pre.replaceChildren();
+  setGutter(pre, text);
   if (short) {
-    pre.textContent = text;
+    appendLines(pre, text, 1, false);
     return true;
   }
-  pre.replaceChildren();
   const pieces = sourcePieces(text);
   // Judged by the slice's own work, its layout included: pieces off screen cost almost
   // nothing to lay out, so a large text goes in within a few frames even when a busy machine
   // spaces the frames out.
   const budget = new FrameBudget(64 * 1024, 4 * 1024 * 1024, 16);
   let next = 0;
+  let line = 1;
+  let continued = false;
   while (next < pieces.length) {
     const started = performance.now();
     let chars = 0;
     const batch: HTMLElement[] = [];
     while (next < pieces.length && chars < budget.amount) {
-      chars += pieces[next].length;
-      batch.push(pieceElement(pieces[next++]));
+      const piece = pieces[next++];
+      chars += piece.length;
+      batch.push(pieceElement(piece, line, continued));
+      // The piece's lines, less one when its first only goes on from the piece before.
+      line += lineCount(piece) - (continued ? 1 : 0);
+      continued = !piece.endsWith('\n');
     }
     pre.append(...batch);
     void pre.offsetHeight;

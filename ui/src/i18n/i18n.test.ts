@@ -4,6 +4,7 @@ import {
   MESSAGE_KEYS,
   MESSAGES,
   detectLanguage,
+  hitCount,
   mermaidInfo,
   pdfProgress,
   setLanguage,
@@ -25,12 +26,12 @@ describe('message table', () => {
     expect(Object.keys(MESSAGES)).toEqual(LANGUAGES.map((l) => l.code));
   });
 
-  it.each(LANGUAGES.map((l) => l.code))('%s has the 77 keys in order, all filled', (code) => {
+  it.each(LANGUAGES.map((l) => l.code))('%s has the 78 keys in order, all filled', (code) => {
     const messages = MESSAGES[code];
     expect(Object.keys(messages)).toEqual([...MESSAGE_KEYS]);
-    expect(MESSAGE_KEYS).toHaveLength(77);
+    expect(MESSAGE_KEYS).toHaveLength(78);
     for (const key of MESSAGE_KEYS) {
-      if (key === 'mermaidInfo' || key === 'pdfProgress') continue;
+      if (key === 'mermaidInfo' || key === 'pdfProgress' || key === 'hitForms') continue;
       expect(messages[key], key).toMatch(/\S/);
     }
     expect(messages.mermaidInfo(3)).toContain('3');
@@ -157,6 +158,50 @@ describe('translate', () => {
     ['__proto__', 'copy', 'Copy'],
   ])('(%s, %s) gives %j', (language, key, text) => {
     expect(translate(language, key)).toBe(text);
+  });
+});
+
+describe('hitCount', () => {
+  // Each language's plural categories: Russian has three for whole numbers, French counts 0
+  // with 1, and Chinese, Japanese and Korean have one form.
+  it.each([
+    ['en', [0, 1, 2, 21], ['0 hits', '1 hit', '2 hits', '21 hits']],
+    ['de', [1, 2], ['1 Treffer', '2 Treffer']],
+    ['es', [1, 2], ['1 coincidencia', '2 coincidencias']],
+    ['fr', [0, 1, 2], ['0 occurrence', '1 occurrence', '2 occurrences']],
+    [
+      'ru',
+      [1, 2, 5, 11, 21, 22, 25],
+      [
+        '1 совпадение',
+        '2 совпадения',
+        '5 совпадений',
+        '11 совпадений',
+        '21 совпадение',
+        '22 совпадения',
+        '25 совпадений',
+      ],
+    ],
+    ['zh', [1, 3], ['1 处命中', '3 处命中']],
+    ['ja', [1], ['1 件']],
+    ['ko', [2], ['2 개']],
+    ['xx', [1, 2], ['1 hit', '2 hits']],
+  ])('%s: %j', (language, counts, texts) => {
+    expect(counts.map((count) => hitCount(language, count))).toEqual(texts);
+  });
+
+  it('has a word for every category each language uses', () => {
+    for (const { code } of LANGUAGES) {
+      const categories = new Intl.PluralRules(code).resolvedOptions().pluralCategories;
+      for (const category of categories) {
+        if (category === 'other') continue;
+        // Whole-number categories only: a count is never a fraction.
+        const whole = [...Array(200).keys()].some(
+          (n) => new Intl.PluralRules(code).select(n) === category,
+        );
+        if (whole) expect(MESSAGES[code].hitForms[category], `${code} ${category}`).toBeDefined();
+      }
+    }
   });
 });
 

@@ -6,6 +6,7 @@ export const MESSAGE_KEYS = [
   'close',
   'search',
   'hits',
+  'hitForms',
   'rendered',
   'source',
   'split',
@@ -86,10 +87,18 @@ export type CountFormatter = (count: number) => string;
 /** How far a long export is: `done` of `count` steps. */
 export type ProgressFormatter = (done: number, count: number) => string;
 
+/**
+ * The forms of a counted word beyond the general one, by the language's plural category
+ * (`Intl.PluralRules`); a category left out uses the general form.
+ */
+export type PluralForms = Readonly<Partial<Record<Intl.LDMLPluralRule, string>>>;
+
 export type Messages = {
   readonly [K in MessageKey]: K extends 'mermaidInfo'
     ? CountFormatter
     : K extends 'pdfProgress'
       ? ProgressFormatter
+      : K extends 'hitForms'
+        ? PluralForms
       : string;
 };

@@ -31,3 +31,11 @@ export function pdfProgress(language: string, done: number, count: number): stri
     : MESSAGES[FALLBACK_LANGUAGE];
   return messages.pdfProgress(done, count);
 }
+
+/** "1 hit", "2 hits": the count with the word in the form its number takes in the language. */
+export function hitCount(language: string, count: number): string {
+  const known = Object.hasOwn(MESSAGES, language);
+  const messages = MESSAGES[known ? (language as keyof typeof MESSAGES) : FALLBACK_LANGUAGE];
+  const category = new Intl.PluralRules(known ? language : FALLBACK_LANGUAGE).select(count);
+  return `${count} ${messages.hitForms[category] ?? messages.hits}`;
+}

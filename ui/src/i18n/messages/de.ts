@@ -7,6 +7,7 @@ export const de: Messages = {
   close: 'Schließen',
   search: 'Suchen…',
   hits: 'Treffer',
+  hitForms: { one: 'Treffer' },
   rendered: 'Lesen',
   source: 'Quelle',
   split: 'Teilen',

@@ -7,6 +7,7 @@ export const en: Messages = {
   close: 'Close',
   search: 'Search…',
   hits: 'hits',
+  hitForms: { one: 'hit' },
   rendered: 'Read',
   source: 'Source',
   split: 'Split',

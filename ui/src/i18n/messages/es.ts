@@ -7,6 +7,7 @@ export const es: Messages = {
   close: 'Cerrar',
   search: 'Buscar…',
   hits: 'coincidencias',
+  hitForms: { one: 'coincidencia' },
   rendered: 'Leer',
   source: 'Código',
   split: 'Dividir',

@@ -7,6 +7,7 @@ export const fr: Messages = {
   close: 'Fermer',
   search: 'Rechercher…',
   hits: 'occurrences',
+  hitForms: { one: 'occurrence' },
   rendered: 'Lire',
   source: 'Source',
   split: 'Scinder',

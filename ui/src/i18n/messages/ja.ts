@@ -7,6 +7,7 @@ export const ja: Messages = {
   close: '閉じる',
   search: '検索…',
   hits: '件',
+  hitForms: {},
   rendered: '閲覧',
   source: 'ソース',
   split: '分割',

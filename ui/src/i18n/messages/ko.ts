@@ -7,6 +7,7 @@ export const ko: Messages = {
   close: '닫기',
   search: '검색…',
   hits: '개',
+  hitForms: {},
   rendered: '보기',
   source: '소스',
   split: '분할',

@@ -7,6 +7,7 @@ export const ru: Messages = {
   close: 'Закрыть',
   search: 'Поиск…',
   hits: 'совпадений',
+  hitForms: { one: 'совпадение', few: 'совпадения', many: 'совпадений' },
   rendered: 'Читать',
   source: 'Код',
   split: 'Слева/справа',

@@ -7,6 +7,7 @@ export const zh: Messages = {
   close: '关闭',
   search: '搜索…',
   hits: '处命中',
+  hitForms: {},
   rendered: '阅读',
   source: '源码',
   split: '分栏',
