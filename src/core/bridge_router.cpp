@@ -13,6 +13,7 @@
 #include "core/base64.h"
 #include "core/json_depth.h"
 #include "core/link_allow_list.h"
+#include "core/page_restore_commands.h"
 
 namespace skvo::core {
 
@@ -215,7 +216,7 @@ struct Route {
   ShellHandler operation;
 };
 
-constexpr std::array<Route, 13> kRoutes{{
+constexpr std::array<Route, 15> kRoutes{{
     {names::kReadMarkdown, &commands::readMarkdown, nullptr},
     {names::kReadAsset, &commands::readAsset, nullptr},
     {names::kWatchFile, &commands::watchFile, nullptr},
@@ -229,6 +230,8 @@ constexpr std::array<Route, 13> kRoutes{{
     {names::kWriteTextFile, nullptr, &writeText},
     {names::kSetWindowTitle, nullptr, &setWindowTitle},
     {names::kOpenUrl, nullptr, &openUrl},
+    {names::kKeepPage, &commands::keepPage, nullptr},
+    {names::kTakePageRestart, &commands::takePageRestart, nullptr},
 }};
 
 const Route* findRoute(std::string_view name) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/app_config.h"
+#include "core/page_navigation.h"
 #include "shell/gtk/bridge.h"
 #include "shell/gtk/page_events.h"
 #include "shell/gtk/window_state_keeper.h"
@@ -21,5 +22,8 @@ GtkWindow* createMainWindow(GtkApplication* application, const core::AppConfig& 
                             const std::shared_ptr<PageSlot>& slot,
                             const std::shared_ptr<core::EventSink>& events,
                             WindowStateKeeper& windowState, bool automation);
+
+// The navigation rules of a view made by createMainWindow, owned by the view.
+core::PageNavigation* pageNavigationOf(WebKitWebView* view);
 
 }  // namespace skvo::shell::gtk

@@ -72,6 +72,12 @@ export const MESSAGE_KEYS = [
   'hk_view',
   'hk_font',
   'hk_close',
+  'viewRestartedCrash',
+  'viewRestartedMemory',
+  'viewRestartedKilled',
+  'viewRestartedSource',
+  'viewRestartedHome',
+  'rereadFail',
 ] as const;
 
 export type MessageKey = (typeof MESSAGE_KEYS)[number];

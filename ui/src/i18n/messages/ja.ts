@@ -74,4 +74,10 @@ export const ja: Messages = {
   hk_view: '表示',
   hk_font: '文字サイズ',
   hk_close: '閉じる',
+  viewRestartedCrash: 'ビューを再起動しました：プロセスがクラッシュしました',
+  viewRestartedMemory: 'ビューを再起動しました：プロセスのメモリが不足しました',
+  viewRestartedKilled: 'ビューを再起動しました：プロセスが終了されました',
+  viewRestartedSource: 'この文書は短時間に 2 回ビューを終了させたため、ソースで表示しています',
+  viewRestartedHome: 'この文書は短時間に 3 回ビューを終了させたため、再び開きませんでした',
+  rereadFail: '変更されたファイルを読み直せませんでした。最後に読んだ内容を表示しています',
 };
