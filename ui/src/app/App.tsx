@@ -36,6 +36,7 @@ import { FILLED_MARK, RELOAD_MARK } from './timelineMarks';
 import { useScrollSpy } from './useScrollSpy';
 import { useLifecycle } from './useLifecycle';
 import { useRestoreAfterCrash } from './useRestoreAfterCrash';
+import { rereadFailedStatus } from './rereadStatus';
 import type { ViewMode } from './viewMode';
 import { warmUpRendering, WARM_UP_DELAY_MS } from './warmUp';
 import { windowTitle } from './windowTitle';
@@ -202,9 +203,10 @@ export function App() {
       let record: MarkdownFile;
       try {
         record = await callHost('read_markdown', { path });
-      } catch {
-        // The document on screen stays as it is.
-        dispatch({ type: 'rereadFailed', generation: before.generation, status: status() });
+      } catch (error) {
+        // The document on screen stays as it is, and the status says it is no longer current.
+        const failed = rereadFailedStatus(languageRef.current, error);
+        dispatch({ type: 'rereadFailed', generation: before.generation, status: failed });
         return;
       }
       dispatch({
