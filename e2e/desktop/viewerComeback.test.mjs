@@ -194,7 +194,7 @@ describe('the page comes back after its web process ended', () => {
     await killWebProcess(app);
     const asSource = await viewWhen(
       app,
-      (v) => v.status === `${CRASHED}. ${AS_SOURCE}`,
+      (v) => v.status === `${CRASHED}. ${AS_SOURCE}` && v.title === 'again.md — SKVO',
       'the second comeback',
     );
     assert.match(asSource.mode, /mode-source/);
