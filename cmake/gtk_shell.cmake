@@ -16,6 +16,7 @@ add_library(skvo_shell_gtk STATIC
   src/shell/gtk/gtk_shell.cpp
   src/shell/gtk/main_window.cpp
   src/shell/gtk/web_downloads.cpp
+  src/shell/gtk/page_comeback.cpp
   src/shell/gtk/page_events.cpp
   src/shell/gtk/page_printing.cpp
   src/shell/gtk/page_scheme.cpp

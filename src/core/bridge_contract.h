@@ -26,6 +26,8 @@ inline constexpr std::string_view kReadAsset = "read_asset";
 inline constexpr std::string_view kWatchFile = "watch_file";
 inline constexpr std::string_view kOpenExternal = "open_external";
 inline constexpr std::string_view kTakePendingOpen = "take_pending_open";
+inline constexpr std::string_view kKeepPage = "page_keep";
+inline constexpr std::string_view kTakePageRestart = "page_restore";
 // Shell operations: run by the platform's ShellOperations after the permission check.
 inline constexpr std::string_view kDialogMessage = "dialog_message";
 inline constexpr std::string_view kDialogConfirm = "dialog_confirm";

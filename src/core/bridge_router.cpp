@@ -13,6 +13,7 @@
 #include "core/base64.h"
 #include "core/json_depth.h"
 #include "core/link_allow_list.h"
+#include "core/page_restore_commands.h"
 
 namespace skvo::core {
 
@@ -262,7 +263,7 @@ struct Route {
   ShellHandler operation;
 };
 
-constexpr std::array<Route, 15> kRoutes{{
+constexpr std::array<Route, 17> kRoutes{{
     {names::kReadMarkdown, &commands::readMarkdown, nullptr},
     {names::kReadAsset, &commands::readAsset, nullptr},
     {names::kWatchFile, &commands::watchFile, nullptr},
@@ -278,6 +279,8 @@ constexpr std::array<Route, 15> kRoutes{{
     {names::kOpenUrl, nullptr, &openUrl},
     {names::kPrintWindow, nullptr, &printWindow},
     {names::kSetMenuText, nullptr, &setMenuText},
+    {names::kKeepPage, &commands::keepPage, nullptr},
+    {names::kTakePageRestart, &commands::takePageRestart, nullptr},
 }};
 
 const Route* findRoute(std::string_view name) {

@@ -14,34 +14,52 @@ namespace skvo::core {
 
 namespace {
 
-// Milliseconds since the Unix epoch, following symbolic links; nothing when
-// the file cannot be examined or its time lies before the epoch.
-std::optional<std::uint64_t> modifiedMillisAt(const std::string& path) {
+// What one poll reads of the file, following symbolic links.
+struct Reading {
+  std::uint64_t modified = 0;  // milliseconds since the Unix epoch
+  std::uint64_t size = 0;
+};
+
+// Nothing when the file cannot be examined or its time lies before the epoch.
+std::optional<Reading> readingAt(const std::string& path) {
   if (path.find('\0') != std::string::npos) return std::nullopt;
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-  return modifiedMillis(info);
+  const auto modified = modifiedMillis(info);
+  if (!modified) return std::nullopt;
+  return Reading{*modified, static_cast<std::uint64_t>(info.st_size)};
 }
 
 // What the watcher last saw of its file.
 struct Seen {
   bool hasBaseline = false;
-  std::uint64_t baseline = 0;
+  Reading baseline;
   // Set when a file with a baseline vanished: its return is a change too, or a
   // document deleted and written again would stay stale in the window.
   bool vanished = false;
+  // Set when the last poll found a change: the file may have been read in the
+  // middle of a write. The kernel stamps times with a coarse clock, so the rest
+  // of that write can keep the same time; only its size then tells that the
+  // file the page read was not the final one.
+  bool unsettled = false;
 };
 
 // Whether this reading is a change worth reporting; it becomes the new baseline.
-// The first readable time only sets a baseline.
-bool changed(Seen& seen, const std::optional<std::uint64_t>& modified) {
-  if (modified) {
-    const bool moved = seen.hasBaseline ? *modified != seen.baseline : seen.vanished;
-    seen = {true, *modified, false};
+// The first readable time only sets a baseline, and a file whose time stays put
+// is unchanged (a tool may restore the time on purpose) unless it was changing
+// at the poll before.
+bool changed(Seen& seen, const std::optional<Reading>& reading) {
+  if (reading) {
+    bool moved = seen.vanished;
+    if (seen.hasBaseline) {
+      moved = reading->modified != seen.baseline.modified ||
+              (seen.unsettled && reading->size != seen.baseline.size);
+    }
+    seen = {true, *reading, false, moved};
     return moved;
   }
   if (!seen.hasBaseline) return false;
-  seen = {false, 0, true};
+  seen = {false, {}, true, false};
   return true;
 }
 
@@ -53,7 +71,7 @@ void pollLoop(WatchGen& gen, std::uint64_t generation, const std::shared_ptr<Eve
   // Checking before the sleep lets a retired thread finish the poll it began.
   while (gen.load(std::memory_order_acquire) == generation) {
     std::this_thread::sleep_for(timing.pollPeriod);
-    if (changed(seen, modifiedMillisAt(path))) {
+    if (changed(seen, readingAt(path))) {
       const auto now = std::chrono::steady_clock::now();
       if (now - lastEvent >= timing.minEventGap) {
         try {

@@ -5,6 +5,7 @@
 
 #include "core/file_watcher.h"
 #include "core/open_requests.h"
+#include "core/page_restore.h"
 
 namespace skvo::core {
 
@@ -18,6 +19,8 @@ struct HostState {
 
   WatchGen watchGen;
   PendingOpen pendingOpen;
+  // What the page shows, for bringing it back after its web process ended (main thread only).
+  PageKeeper pageKeeper;
 };
 
 }  // namespace skvo::core

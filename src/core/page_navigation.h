@@ -19,6 +19,11 @@ class PageNavigation {
   // only to another fragment of the document shown.
   [[nodiscard]] bool allow(std::string_view target, std::string_view current);
 
+  // The page's process ended and the host loads the entry document again: that
+  // one load is allowed once more, as at the first start.
+  void expectEntryAgain() { entryLoaded_ = false; }
+  [[nodiscard]] const std::string& entry() const { return entry_; }
+
  private:
   std::string entry_;
   bool entryLoaded_ = false;

@@ -103,7 +103,9 @@ export async function startSkvo({
       },
     },
   });
-  const id = session.sessionId;
+  let id = session.sessionId;
+  let webdriverPort = port;
+  const drivers = [driver];
   const app = {
     home,
     env,
@@ -113,28 +115,31 @@ export async function startSkvo({
       return stderr;
     },
     busAddress: () => (existsSync(busFile) ? readFileSync(busFile, 'utf8') : ''),
-    windowRect: () => webdriver(port, 'GET', `/session/${id}/window/rect`),
-    setWindowRect: (rect) => webdriver(port, 'POST', `/session/${id}/window/rect`, rect),
+    windowRect: () => webdriver(webdriverPort, 'GET', `/session/${id}/window/rect`),
+    setWindowRect: (rect) => webdriver(webdriverPort, 'POST', `/session/${id}/window/rect`, rect),
     // WebDriver key actions: real key presses through the web view, modifiers included.
     keys: (...actions) =>
-      webdriver(port, 'POST', `/session/${id}/actions`, {
+      webdriver(webdriverPort, 'POST', `/session/${id}/actions`, {
         actions: [{ type: 'key', id: 'keyboard', actions }],
       }),
     // WebKitWebDriver's screenshot waits for a composited frame: it answers only when the
     // program runs with SKVO_COMPOSITING=1 (the page is drawn without the compositor).
-    screenshot: () => webdriver(port, 'GET', `/session/${id}/screenshot`),
+    screenshot: () => webdriver(webdriverPort, 'GET', `/session/${id}/screenshot`),
     execute: (script, ...scriptArgs) =>
-      webdriver(port, 'POST', `/session/${id}/execute/sync`, { script, args: scriptArgs }),
+      webdriver(webdriverPort, 'POST', `/session/${id}/execute/sync`, { script, args: scriptArgs }),
     executeAsync: (script, ...scriptArgs) =>
-      webdriver(port, 'POST', `/session/${id}/execute/async`, { script, args: scriptArgs }),
+      webdriver(webdriverPort, 'POST', `/session/${id}/execute/async`, {
+        script,
+        args: scriptArgs,
+      }),
     // A real mouse click in the middle of the first element matching the CSS selector.
     async click(selector) {
-      const found = await webdriver(port, 'POST', `/session/${id}/element`, {
+      const found = await webdriver(webdriverPort, 'POST', `/session/${id}/element`, {
         using: 'css selector',
         value: selector,
       });
       const element = Object.values(found)[0];
-      return webdriver(port, 'POST', `/session/${id}/element/${element}/click`, {});
+      return webdriver(webdriverPort, 'POST', `/session/${id}/element/${element}/click`, {});
     },
     // Calls a host command through the page's bridge; answers {ok, value} or
     // {ok: false, error, errorType} exactly as the page would see it.
@@ -147,16 +152,55 @@ export async function startSkvo({
         command,
         commandArgs,
       ),
+    // WebKitWebDriver ends its session when the page's web process ends; the program lives on
+    // and loads its page again. A second driver attaches to the running program through its
+    // inspector server, and the calls above go to that session from then on.
+    async reattach() {
+      const table = spawnSync('pgrep', ['-g', String(driver.pid), '-x', 'skvo'], {
+        encoding: 'utf8',
+      });
+      const pid = table.stdout.split('\n').find(Boolean);
+      const environment = readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0');
+      const target = environment
+        .find((entry) => entry.startsWith('WEBKIT_INSPECTOR_SERVER='))
+        ?.slice('WEBKIT_INSPECTOR_SERVER='.length);
+      if (!target) throw new Error('the program has no inspector server to attach to');
+      const next = await freePort();
+      const attached = spawn('WebKitWebDriver', [`--port=${next}`, `--target=${target}`], {
+        env,
+        stdio: ['ignore', 'pipe', 'pipe'],
+        detached: true,
+      });
+      attached.stderr.on('data', (chunk) => (stderr += chunk));
+      drivers.push(attached);
+      await waitFor(
+        async () => {
+          try {
+            return (await webdriver(next, 'GET', '/status')).ready !== undefined;
+          } catch {
+            return false;
+          }
+        },
+        { what: 'the attached WebKitWebDriver' },
+      );
+      const again = await webdriver(next, 'POST', '/session', {
+        capabilities: { alwaysMatch: { browserName: 'skvo' } },
+      });
+      webdriverPort = next;
+      id = again.sessionId;
+    },
     async close() {
       try {
-        await webdriver(port, 'DELETE', `/session/${id}`);
+        await webdriver(webdriverPort, 'DELETE', `/session/${id}`);
       } catch {
         // the program may already be gone
       }
-      try {
-        process.kill(-driver.pid, 'SIGTERM');
-      } catch {
-        // already ended
+      for (const started of drivers) {
+        try {
+          process.kill(-started.pid, 'SIGTERM');
+        } catch {
+          // already ended
+        }
       }
     },
   };

@@ -164,6 +164,40 @@ TEST_F(FileWatcherTest, ReportsDeletionAndTheReturnOnceEach) {
   EXPECT_EQ(sink_->total(), settled + 2);
 }
 
+// A writer that truncates and then writes: a poll between the two reports the change, and
+// the page reads the part written so far. The rest of the write can land within the same tick
+// of the kernel's coarse clock, leaving the time as it was; the file must still be reported
+// again, or the part stays on screen as if it were the final content.
+TEST_F(FileWatcherTest, ReportsTheRestOfAWriteThatKeptTheTime) {
+  auto polls = std::make_shared<PollCounter>();
+  WatchTiming timing;
+  timing.pollPeriod = kTestPollPeriod;
+  timing.minEventGap = 0ms;
+  // The rest of the write lands right after the poll that reported its first part, on the
+  // watcher's own thread, so that no poll can fall between them whatever the scheduler does.
+  auto finished = std::make_shared<bool>(false);
+  const std::string path = path_;
+  const std::string reported = event(path_);
+  timing.afterPoll = [polls, finished, sink = sink_, path, reported] {
+    if (!*finished && sink->count(reported) == 1) {
+      *finished = true;
+      writeFile(path, "the first part and the rest of it");
+      setModifiedSeconds(path, 1'650'000'000);
+    }
+    polls->polled();
+  };
+  polls_ = polls;
+  ASSERT_TRUE(watch(path_, timing));
+  ASSERT_TRUE(polls_->waitForMore(2));  // the baseline is taken
+
+  writeFile(path_, "the first part");
+  setModifiedSeconds(path_, 1'650'000'000);
+  ASSERT_TRUE(sink_->waitFor(event(path_), 2, kEventDeadline));
+  // Once the file holds still, nothing more is reported.
+  ASSERT_TRUE(polls_->waitForMore(3));
+  EXPECT_EQ(sink_->total(), 2U);
+}
+
 TEST_F(FileWatcherTest, TreatsATimeBeforeTheEpochAsUnreadable) {
   setModifiedSeconds(path_, -5);
   ASSERT_TRUE(watch(path_));

@@ -17,6 +17,16 @@ TEST(PageNavigationTest, OnlyTheEntryLoadsAndOnlyOnce) {
   EXPECT_FALSE(navigation.allow(kEntry, "")) << "the first load is used up";
 }
 
+// After the page's process ended the host loads the entry again: that one load, nothing else.
+TEST(PageNavigationTest, TheEntryLoadsOnceMoreAfterTheProcessEnded) {
+  PageNavigation navigation(kEntry);
+  ASSERT_TRUE(navigation.allow(kEntry, ""));
+  navigation.expectEntryAgain();
+  EXPECT_FALSE(navigation.allow("skvo://localhost/assets/index.js", kEntry));
+  EXPECT_TRUE(navigation.allow(kEntry, kEntry));
+  EXPECT_FALSE(navigation.allow(kEntry, kEntry)) << "the load is used up again";
+}
+
 TEST(PageNavigationTest, TheDocumentShownOnlyChangesItsFragment) {
   PageNavigation navigation(kEntry);
   ASSERT_TRUE(navigation.allow(kEntry, ""));

@@ -18,6 +18,7 @@
 #include "shell/gtk/bridge.h"
 #include "shell/gtk/gtk_shell_operations.h"
 #include "shell/gtk/main_window.h"
+#include "shell/gtk/page_comeback.h"
 #include "shell/gtk/page_events.h"
 #include "shell/gtk/page_scheme.h"
 #include "shell/gtk/system_theme.h"
@@ -149,6 +150,7 @@ class GtkShell final : public WindowShell {
     if (window_) return;
     window_ = gtk::createMainWindow(application_.get(), config_, webContext(), bridge_, slot_,
                                     events_, menuTexts_, windowState_, automation_);
+    gtk::bringPageBackWhenItsProcessEnds(slot_->view, state_.pageKeeper);
     g_signal_connect(window_, "destroy", G_CALLBACK(onWindowDestroyed), this);
   }
 

@@ -65,6 +65,8 @@ bool compositingRequested() {
   return value && std::string(value) == "1";
 }
 
+constexpr const char* kNavigationKey = "skvo-page-navigation";
+
 struct SlotHolder {
   std::shared_ptr<PageSlot> slot;
 };
@@ -72,6 +74,10 @@ struct SlotHolder {
 void forgetView(GtkWidget*, gpointer data) { static_cast<SlotHolder*>(data)->slot->view = nullptr; }
 
 }  // namespace
+
+core::PageNavigation* pageNavigationOf(WebKitWebView* view) {
+  return static_cast<core::PageNavigation*>(g_object_get_data(G_OBJECT(view), kNavigationKey));
+}
 
 GtkWindow* createMainWindow(GtkApplication* application, const core::AppConfig& config,
                             WebKitWebContext* context, Bridge& bridge,
@@ -106,8 +112,10 @@ GtkWindow* createMainWindow(GtkApplication* application, const core::AppConfig& 
       settings, "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
 
   const std::string entry = std::string(core::kPageOrigin) + config.entryPath;
+  auto* navigation = new core::PageNavigation(entry);
+  g_object_set_data(G_OBJECT(view), kNavigationKey, navigation);
   g_signal_connect_data(
-      view, "decide-policy", G_CALLBACK(decidePolicy), new core::PageNavigation(entry),
+      view, "decide-policy", G_CALLBACK(decidePolicy), navigation,
       [](gpointer data, GClosure*) { delete static_cast<core::PageNavigation*>(data); },
       GConnectFlags(0));
   g_signal_connect(view, "create", G_CALLBACK(refuseNewView), nullptr);

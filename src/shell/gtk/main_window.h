@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/app_config.h"
+#include "core/page_navigation.h"
 #include "shell/gtk/bridge.h"
 #include "shell/gtk/context_menu.h"
 #include "shell/gtk/page_events.h"
@@ -24,5 +25,8 @@ GtkWindow* createMainWindow(GtkApplication* application, const core::AppConfig& 
                             const std::shared_ptr<core::EventSink>& events,
                             const std::shared_ptr<const MenuTexts>& menuTexts,
                             WindowStateKeeper& windowState, bool automation);
+
+// The navigation rules of a view made by createMainWindow, owned by the view.
+core::PageNavigation* pageNavigationOf(WebKitWebView* view);
 
 }  // namespace skvo::shell::gtk

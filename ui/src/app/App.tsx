@@ -5,6 +5,7 @@ import type { ProgressiveRender } from '../render/offThread';
 import { afterNextFrame } from '../article/afterNextFrame';
 import { matchingLines, searchableText } from '../article/search';
 import type { RenderResult } from '../render/types';
+import { applyComeback, type Comeback } from './comeback';
 import { countWords } from './countWords';
 import { DocumentView, type DocumentViewProps } from './DocumentView';
 import { documentPathOf, shownViewMode } from './documentLifecycle';
@@ -36,6 +37,8 @@ import { switchTheme } from './switchTheme';
 import { FILLED_MARK, RELOAD_MARK } from './timelineMarks';
 import { useScrollSpy } from './useScrollSpy';
 import { useLifecycle } from './useLifecycle';
+import { useRestoreAfterCrash } from './useRestoreAfterCrash';
+import { rereadFailedStatus } from './rereadStatus';
 import type { ViewMode } from './viewMode';
 import { warmUpRendering, WARM_UP_DELAY_MS } from './warmUp';
 import { windowTitle } from './windowTitle';
@@ -130,7 +133,7 @@ export function App() {
   );
 
   const openDocument = useCallback(
-    async (path: string) => {
+    async (path: string, comeback?: Comeback) => {
       let generation: number | undefined;
       try {
         const file = await callHost('read_markdown', { path });
@@ -141,7 +144,9 @@ export function App() {
         generation = current().generation;
         setRecentFiles(recent);
         writeStored(RECENT_KEY, JSON.stringify(recent));
-        void renderText(file.content, generation, file.path);
+        if (!comeback || !applyComeback(dispatch, generation, file.path, comeback)) {
+          void renderText(file.content, generation, file.path);
+        }
         await callHost('watch_file', { path });
         console.info('[SKVO] File opened:', file.name);
         dispatch({ type: 'watched', generation, status: openedStatus(file) });
@@ -179,11 +184,13 @@ export function App() {
   }, [dispatch, setLeaving]);
 
   const showPasted = useCallback(
-    (text: string) => {
+    (text: string, comeback?: Comeback) => {
       dispatch({ type: 'pasteRendering', text });
       setLeaving(null);
       const now = current();
-      void renderText(text, now.generation, documentPathOf(now));
+      const path = documentPathOf(now);
+      if (comeback && applyComeback(dispatch, now.generation, path, comeback)) return;
+      void renderText(text, now.generation, path);
     },
     [current, dispatch, renderText, setLeaving],
   );
@@ -198,9 +205,10 @@ export function App() {
       let record: MarkdownFile;
       try {
         record = await callHost('read_markdown', { path });
-      } catch {
-        // The document on screen stays as it is.
-        dispatch({ type: 'rereadFailed', generation: before.generation, status: status() });
+      } catch (error) {
+        // The document on screen stays as it is, and the status says it is no longer current.
+        const failed = rereadFailedStatus(languageRef.current, error);
+        dispatch({ type: 'rereadFailed', generation: before.generation, status: failed });
         return;
       }
       dispatch({
@@ -340,6 +348,15 @@ export function App() {
   useHostEvents(openFile, reload, openDocument);
   usePendingOpen(openDocument);
   useDrops(openDocument);
+  useRestoreAfterCrash({
+    state,
+    current,
+    dispatch,
+    openDocument,
+    showPasted,
+    language,
+    activeHeadingId,
+  });
 
   const screen = chooseScreen({
     openFile,

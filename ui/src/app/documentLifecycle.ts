@@ -72,6 +72,8 @@ export type LifecycleAction =
   | { type: 'rendered'; generation: number; path: string; result: RenderResult; status: string }
   | { type: 'renderFailed'; generation: number; path: string; result: RenderResult }
   | { type: 'placeRestored'; generation: number }
+  /** A place to bring back once the content of `generation` is in the article. */
+  | { type: 'placeToRestore'; generation: number; place: ReaderPlace }
   | { type: 'closed' }
   | { type: 'setViewMode'; mode: ViewMode }
   | { type: 'nextViewMode' }
@@ -213,6 +215,10 @@ export function lifecycleReducer(state: Lifecycle, action: LifecycleAction): Lif
       };
     case 'placeRestored':
       return state.place?.generation === action.generation ? { ...state, place: null } : state;
+    case 'placeToRestore':
+      return action.generation === state.generation
+        ? { ...state, place: { generation: action.generation, place: action.place } }
+        : state;
     case 'closed':
       return { ...freshContent(state), openFile: null, pastedText: null, openFailure: null };
     case 'setViewMode':

@@ -31,6 +31,31 @@ export interface SaveAnswer {
   token: string;
 }
 
+/** What the page shows, as the host keeps it for a restart of the page's process. */
+export type PageRecord =
+  | ({ kind: 'home' } & Partial<PagePlace>)
+  | ({ kind: 'document'; path: string } & PagePlace)
+  | ({ kind: 'pasted'; text: string } & PagePlace);
+
+/** The view and the reader's place in it. */
+export interface PagePlace {
+  view: 'rendered' | 'source' | 'split';
+  anchorId: string | null;
+  anchorOffset: number;
+  offset: number;
+}
+
+/**
+ * Why the page's process ended, and how the page comes back: as it was, with the source
+ * instead of the rendering (the same content ended it twice in a short time), or on the home
+ * screen (three times).
+ */
+export interface PageRestart {
+  reason: 'crashed' | 'memory' | 'killed';
+  comeback: 'restore' | 'source' | 'home';
+  record: PageRecord;
+}
+
 /** What a drag-and-drop notification of the window carries. */
 export interface DropPayload {
   type: 'enter' | 'over' | 'drop' | 'leave';
@@ -48,6 +73,10 @@ export interface HostCalls {
   watch_file: { args: { path: string }; answer: null };
   open_external: { args: { url: string }; answer: null };
   take_pending_open: { args: Record<string, never>; answer: string[] };
+  /** What the page shows, kept by the host for bringing the page back after its process ended. */
+  page_keep: { args: { record: PageRecord }; answer: null };
+  /** At start: what to restore after the page's process ended, or null on an ordinary start. */
+  page_restore: { args: Record<string, never>; answer: PageRestart | null };
 
   /** Native message dialog; stands behind `window.alert`. */
   dialog_message: { args: { message: string }; answer: null };

@@ -26,10 +26,10 @@ describe('message table', () => {
     expect(Object.keys(MESSAGES)).toEqual(LANGUAGES.map((l) => l.code));
   });
 
-  it.each(LANGUAGES.map((l) => l.code))('%s has the 78 keys in order, all filled', (code) => {
+  it.each(LANGUAGES.map((l) => l.code))('%s has the 84 keys in order, all filled', (code) => {
     const messages = MESSAGES[code];
     expect(Object.keys(messages)).toEqual([...MESSAGE_KEYS]);
-    expect(MESSAGE_KEYS).toHaveLength(78);
+    expect(MESSAGE_KEYS).toHaveLength(84);
     for (const key of MESSAGE_KEYS) {
       if (key === 'mermaidInfo' || key === 'pdfProgress' || key === 'hitForms') continue;
       expect(messages[key], key).toMatch(/\S/);
@@ -142,6 +142,18 @@ const SHOWN: Record<string, string> = {
   printMenu: '打印… | Print… | 印刷… | 인쇄… | Drucken… | Imprimir… | Imprimer… | Печать…',
   printAbandoned:
     '未打印：文档在准备好之前已改变 | Not printed: the document changed before it was ready | 印刷しませんでした：準備が終わる前に文書が変わりました | 인쇄하지 않음: 준비가 끝나기 전에 문서가 바뀌었습니다 | Nicht gedruckt: Das Dokument hat sich geändert, bevor es bereit war | No se imprimió: el documento cambió antes de estar listo | Non imprimé : le document a changé avant d’être prêt | Не напечатано: документ изменился, пока готовился к печати',
+  viewRestartedCrash:
+    '视图已重新启动：其进程崩溃 | The view was restarted: its process crashed | ビューを再起動しました：プロセスがクラッシュしました | 보기를 다시 시작했습니다: 프로세스가 충돌했습니다 | Die Ansicht wurde neu gestartet: ihr Prozess ist abgestürzt | La vista se reinició: su proceso falló | La vue a redémarré : son processus a planté | Просмотр перезапущен: его процесс аварийно завершился',
+  viewRestartedMemory:
+    '视图已重新启动：其进程内存不足 | The view was restarted: its process ran out of memory | ビューを再起動しました：プロセスのメモリが不足しました | 보기를 다시 시작했습니다: 프로세스의 메모리가 부족했습니다 | Die Ansicht wurde neu gestartet: ihrem Prozess ging der Speicher aus | La vista se reinició: su proceso se quedó sin memoria | La vue a redémarré : son processus a manqué de mémoire | Просмотр перезапущен: его процессу не хватило памяти',
+  viewRestartedKilled:
+    '视图已重新启动：其进程被终止 | The view was restarted: its process was ended | ビューを再起動しました：プロセスが終了されました | 보기를 다시 시작했습니다: 프로세스가 종료되었습니다 | Die Ansicht wurde neu gestartet: ihr Prozess wurde beendet | La vista se reinició: su proceso fue terminado | La vue a redémarré : son processus a été arrêté | Просмотр перезапущен: его процесс был завершён',
+  viewRestartedSource:
+    '此文档在短时间内两次使视图终止，已改为显示源码 | This document ended the view twice in a short time; it is shown as source | この文書は短時間に 2 回ビューを終了させたため、ソースで表示しています | 이 문서가 짧은 시간에 두 번 보기를 종료시켜 소스로 표시합니다 | Dieses Dokument hat die Ansicht zweimal kurz hintereinander beendet; es wird als Quelltext gezeigt | Este documento cerró la vista dos veces en poco tiempo; se muestra como código fuente | Ce document a fermé la vue deux fois en peu de temps ; il est affiché en source | Этот документ дважды за короткое время завершил просмотр; он показан как исходный текст',
+  viewRestartedHome:
+    "此文档在短时间内三次使视图终止，未再打开 | This document ended the view three times in a short time and was not opened again | この文書は短時間に 3 回ビューを終了させたため、再び開きませんでした | 이 문서가 짧은 시간에 세 번 보기를 종료시켜 다시 열지 않았습니다 | Dieses Dokument hat die Ansicht dreimal kurz hintereinander beendet und wurde nicht erneut geöffnet | Este documento cerró la vista tres veces en poco tiempo y no se volvió a abrir | Ce document a fermé la vue trois fois en peu de temps et n'a pas été rouvert | Этот документ трижды за короткое время завершил просмотр и не был открыт снова",
+  rereadFail:
+    '无法重新读取已更改的文件，仍显示上次读到的内容 | The changed file could not be read again; the last content read is still shown | 変更されたファイルを読み直せませんでした。最後に読んだ内容を表示しています | 변경된 파일을 다시 읽을 수 없어 마지막으로 읽은 내용을 표시합니다 | Die geänderte Datei ließ sich nicht erneut lesen; der zuletzt gelesene Inhalt bleibt sichtbar | No se pudo volver a leer el archivo modificado; se sigue mostrando el último contenido leído | Le fichier modifié ne peut pas être relu ; le dernier contenu lu reste affiché | Изменённый файл не удалось прочитать снова; показано последнее прочитанное содержимое',
 };
 
 describe('translate', () => {

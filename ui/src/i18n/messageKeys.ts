@@ -78,6 +78,12 @@ export const MESSAGE_KEYS = [
   'hk_close',
   'printMenu',
   'printAbandoned',
+  'viewRestartedCrash',
+  'viewRestartedMemory',
+  'viewRestartedKilled',
+  'viewRestartedSource',
+  'viewRestartedHome',
+  'rereadFail',
 ] as const;
 
 export type MessageKey = (typeof MESSAGE_KEYS)[number];

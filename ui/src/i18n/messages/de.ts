@@ -81,4 +81,13 @@ export const de: Messages = {
   hk_close: 'Schließen',
   printMenu: 'Drucken…',
   printAbandoned: 'Nicht gedruckt: Das Dokument hat sich geändert, bevor es bereit war',
+  viewRestartedCrash: 'Die Ansicht wurde neu gestartet: ihr Prozess ist abgestürzt',
+  viewRestartedMemory: 'Die Ansicht wurde neu gestartet: ihrem Prozess ging der Speicher aus',
+  viewRestartedKilled: 'Die Ansicht wurde neu gestartet: ihr Prozess wurde beendet',
+  viewRestartedSource:
+    'Dieses Dokument hat die Ansicht zweimal kurz hintereinander beendet; es wird als Quelltext gezeigt',
+  viewRestartedHome:
+    'Dieses Dokument hat die Ansicht dreimal kurz hintereinander beendet und wurde nicht erneut geöffnet',
+  rereadFail:
+    'Die geänderte Datei ließ sich nicht erneut lesen; der zuletzt gelesene Inhalt bleibt sichtbar',
 };

@@ -79,4 +79,11 @@ export const en: Messages = {
   hk_close: 'Close',
   printMenu: 'Print…',
   printAbandoned: 'Not printed: the document changed before it was ready',
+  viewRestartedCrash: 'The view was restarted: its process crashed',
+  viewRestartedMemory: 'The view was restarted: its process ran out of memory',
+  viewRestartedKilled: 'The view was restarted: its process was ended',
+  viewRestartedSource: 'This document ended the view twice in a short time; it is shown as source',
+  viewRestartedHome:
+    'This document ended the view three times in a short time and was not opened again',
+  rereadFail: 'The changed file could not be read again; the last content read is still shown',
 };

@@ -80,4 +80,13 @@ export const es: Messages = {
   hk_close: 'Cerrar',
   printMenu: 'Imprimir…',
   printAbandoned: 'No se imprimió: el documento cambió antes de estar listo',
+  viewRestartedCrash: 'La vista se reinició: su proceso falló',
+  viewRestartedMemory: 'La vista se reinició: su proceso se quedó sin memoria',
+  viewRestartedKilled: 'La vista se reinició: su proceso fue terminado',
+  viewRestartedSource:
+    'Este documento cerró la vista dos veces en poco tiempo; se muestra como código fuente',
+  viewRestartedHome:
+    'Este documento cerró la vista tres veces en poco tiempo y no se volvió a abrir',
+  rereadFail:
+    'No se pudo volver a leer el archivo modificado; se sigue mostrando el último contenido leído',
 };

@@ -81,4 +81,11 @@ export const fr: Messages = {
   hk_close: 'Fermer',
   printMenu: 'Imprimer…',
   printAbandoned: 'Non imprimé : le document a changé avant d’être prêt',
+  viewRestartedCrash: 'La vue a redémarré : son processus a planté',
+  viewRestartedMemory: 'La vue a redémarré : son processus a manqué de mémoire',
+  viewRestartedKilled: 'La vue a redémarré : son processus a été arrêté',
+  viewRestartedSource:
+    'Ce document a fermé la vue deux fois en peu de temps ; il est affiché en source',
+  viewRestartedHome: "Ce document a fermé la vue trois fois en peu de temps et n'a pas été rouvert",
+  rereadFail: 'Le fichier modifié ne peut pas être relu ; le dernier contenu lu reste affiché',
 };

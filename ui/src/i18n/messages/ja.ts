@@ -80,4 +80,10 @@ export const ja: Messages = {
   hk_close: '閉じる',
   printMenu: '印刷…',
   printAbandoned: '印刷しませんでした：準備が終わる前に文書が変わりました',
+  viewRestartedCrash: 'ビューを再起動しました：プロセスがクラッシュしました',
+  viewRestartedMemory: 'ビューを再起動しました：プロセスのメモリが不足しました',
+  viewRestartedKilled: 'ビューを再起動しました：プロセスが終了されました',
+  viewRestartedSource: 'この文書は短時間に 2 回ビューを終了させたため、ソースで表示しています',
+  viewRestartedHome: 'この文書は短時間に 3 回ビューを終了させたため、再び開きませんでした',
+  rereadFail: '変更されたファイルを読み直せませんでした。最後に読んだ内容を表示しています',
 };

@@ -80,4 +80,10 @@ export const ko: Messages = {
   hk_close: '닫기',
   printMenu: '인쇄…',
   printAbandoned: '인쇄하지 않음: 준비가 끝나기 전에 문서가 바뀌었습니다',
+  viewRestartedCrash: '보기를 다시 시작했습니다: 프로세스가 충돌했습니다',
+  viewRestartedMemory: '보기를 다시 시작했습니다: 프로세스의 메모리가 부족했습니다',
+  viewRestartedKilled: '보기를 다시 시작했습니다: 프로세스가 종료되었습니다',
+  viewRestartedSource: '이 문서가 짧은 시간에 두 번 보기를 종료시켜 소스로 표시합니다',
+  viewRestartedHome: '이 문서가 짧은 시간에 세 번 보기를 종료시켜 다시 열지 않았습니다',
+  rereadFail: '변경된 파일을 다시 읽을 수 없어 마지막으로 읽은 내용을 표시합니다',
 };

@@ -79,4 +79,10 @@ export const zh: Messages = {
   hk_close: '关闭',
   printMenu: '打印…',
   printAbandoned: '未打印：文档在准备好之前已改变',
+  viewRestartedCrash: '视图已重新启动：其进程崩溃',
+  viewRestartedMemory: '视图已重新启动：其进程内存不足',
+  viewRestartedKilled: '视图已重新启动：其进程被终止',
+  viewRestartedSource: '此文档在短时间内两次使视图终止，已改为显示源码',
+  viewRestartedHome: '此文档在短时间内三次使视图终止，未再打开',
+  rereadFail: '无法重新读取已更改的文件，仍显示上次读到的内容',
 };
