@@ -26,6 +26,10 @@ inline constexpr std::string_view kReadAsset = "read_asset";
 inline constexpr std::string_view kWatchFile = "watch_file";
 inline constexpr std::string_view kOpenExternal = "open_external";
 inline constexpr std::string_view kTakePendingOpen = "take_pending_open";
+// Following a document's links to the files beside it (folder_commands.h).
+inline constexpr std::string_view kResolveLink = "resolve_link";
+inline constexpr std::string_view kListFolder = "list_folder";
+inline constexpr std::string_view kOpenLocalFile = "open_local_file";
 // Shell operations: run by the platform's ShellOperations after the permission check.
 inline constexpr std::string_view kDialogMessage = "dialog_message";
 inline constexpr std::string_view kDialogConfirm = "dialog_confirm";
@@ -39,6 +43,8 @@ inline constexpr std::string_view kOpenUrl = "opener_open_url";
 inline constexpr std::string_view kOpenFileEvent = "open-file";
 inline constexpr std::string_view kFileChangedEvent = "file-changed";
 inline constexpr std::string_view kWindowDropEvent = "window-drop";
+// The mouse's back or forward button: payload "back" or "forward".
+inline constexpr std::string_view kHistoryStepEvent = "history-step";
 // The script message handler the page posts to, and the function the host
 // calls to deliver an event.
 inline constexpr std::string_view kMessageHandler = "skvo";

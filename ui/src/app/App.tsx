@@ -9,6 +9,9 @@ import { countWords } from './countWords';
 import { DocumentView, type DocumentViewProps } from './DocumentView';
 import { documentPathOf, shownViewMode } from './documentLifecycle';
 import { FONT_SCALE_RESET, fontScaleDown, fontScaleUp } from './fontScale';
+import { followLocalLink } from './folder/followLink';
+import { arrive, type Arrival } from './history/arrival';
+import { useDocumentHistory } from './history/useDocumentHistory';
 import { HomeScreen } from './HomeScreen';
 import { loadRendering } from './lazyModules';
 import { PasteScreen } from './PasteScreen';
@@ -127,8 +130,12 @@ export function App() {
     [current, dispatch],
   );
 
-  const openDocument = useCallback(
-    async (path: string) => {
+  // Where a document opened by a link or by Back and Forward puts the reader once filled.
+  const arrival = useRef<{ generation: number; arrival: Arrival } | null>(null);
+
+  /** Opens a document in this window; answers whether it could be read. */
+  const openPath = useCallback(
+    async (path: string, arrivingAt?: Arrival): Promise<boolean> => {
       let generation: number | undefined;
       try {
         const file = await callHost('read_markdown', { path });
@@ -137,6 +144,7 @@ export function App() {
         dispatch({ type: 'opened', file });
         setLeaving(null);
         generation = current().generation;
+        arrival.current = arrivingAt ? { generation, arrival: arrivingAt } : null;
         setRecentFiles(recent);
         writeStored(RECENT_KEY, JSON.stringify(recent));
         void renderText(file.content, generation, file.path);
@@ -146,8 +154,48 @@ export function App() {
       } catch (error) {
         dispatch({ type: 'openFailed', generation, status: openFailedStatus(error) });
       }
+      return generation !== undefined;
     },
     [current, dispatch, renderText, setLeaving],
+  );
+
+  const currentPath = useCallback(() => current().openFile?.path ?? null, [current]);
+  const navigation = useDocumentHistory(openPath, currentPath);
+  const { forget: forgetHistory, followTo } = navigation;
+
+  // Any open but a link's (dialog, drop, recent list, command line, a second start) starts a
+  // new history, as a browser does after an address is typed.
+  const openDocument = useCallback(
+    async (path: string) => {
+      if (await openPath(path)) forgetHistory();
+    },
+    [openPath, forgetHistory],
+  );
+
+  const openLinked = useCallback(
+    (path: string, fragment: string) => {
+      if (path === currentPath()) arrive({ fragment });
+      else followTo(path, fragment);
+    },
+    [currentPath, followTo],
+  );
+  const followLink = useCallback(
+    (href: string) => {
+      const path = currentPath();
+      if (path === null) return;
+      void followLocalLink(href, path, {
+        language: languageRef.current,
+        openLinked,
+        setStatus: (status) => dispatch({ type: 'setStatus', status }),
+      });
+    },
+    [currentPath, dispatch, openLinked],
+  );
+  const openFromFiles = useCallback(
+    (path: string) => {
+      if (path !== currentPath()) followTo(path, '');
+    },
+    [currentPath, followTo],
   );
 
   const removeRecent = useCallback((path: string) => {
@@ -158,6 +206,7 @@ export function App() {
   }, []);
 
   const close = useCallback(() => {
+    forgetHistory();
     activeRender.current?.cancel();
     activeRender.current = null;
     const article = document.getElementById('vq-content');
@@ -174,16 +223,17 @@ export function App() {
       ({ releaseIdleWorker }) => releaseIdleWorker(),
       () => {},
     );
-  }, [dispatch, setLeaving]);
+  }, [dispatch, setLeaving, forgetHistory]);
 
   const showPasted = useCallback(
     (text: string) => {
+      forgetHistory();
       dispatch({ type: 'pasteRendering', text });
       setLeaving(null);
       const now = current();
       void renderText(text, now.generation, documentPathOf(now));
     },
-    [current, dispatch, renderText, setLeaving],
+    [current, dispatch, renderText, setLeaving, forgetHistory],
   );
 
   const reload = useCallback(
@@ -224,6 +274,11 @@ export function App() {
   const onArticleFilled = useCallback(
     (generation: number) => {
       performance.mark(FILLED_MARK);
+      if (arrival.current?.generation === generation) {
+        const { arrival: arrivingAt } = arrival.current;
+        arrival.current = null;
+        arrive(arrivingAt);
+      }
       const pending = current().place;
       if (pending?.generation !== generation) return;
       dispatch({ type: 'placeRestored', generation });
@@ -336,6 +391,7 @@ export function App() {
             onArticleFilled,
             close,
           },
+          folder: { navigation, followLocalLink: followLink, openFromFiles },
         }
       : null;
   useEffect(() => {

@@ -1,3 +1,4 @@
+import type { ReactNode } from 'react';
 import type { MarkdownFile } from '../host';
 import { LANGUAGES, accessibleName, isLanguage, translate, type Language } from '../i18n';
 import type { Diagnostic } from '../render/types';
@@ -28,6 +29,8 @@ interface TopBarProps {
   setAllowRemoteImages: (allow: boolean) => void;
   close: () => void;
   sidebar: NarrowSidebar;
+  /** Controls that come first in the bar (back and forward). */
+  leading?: ReactNode;
 }
 
 /** The icon itself is decoration: the button's name is its tooltip text. */
@@ -47,6 +50,7 @@ export function TopBar(props: TopBarProps) {
     <header className="topbar no-print">
       <div className="progress no-print" style={{ width: `${props.readingProgress * 100}%` }} />
       <div className="title">
+        {props.leading}
         {props.sidebar.narrow && (
           <button
             className="icon"

@@ -35,9 +35,13 @@ function clickedLink(target: Element | null, container: Element): Element | null
 /**
  * Links in a document never navigate the viewer and never save anything (a `download`
  * attribute included): web and mail links go to the system after the reader agrees, fragment
- * links scroll, and every other link explains why it does not open.
+ * links scroll, and every other link goes to `followLocal` (a document from a file), or
+ * explains why it does not open (pasted text has no folder to follow it in).
  */
-export function handleContentClick(event: MouseEvent<HTMLElement>): void {
+export function handleContentClick(
+  event: MouseEvent<HTMLElement>,
+  followLocal?: (href: string) => void,
+): void {
   const link = clickedLink(event.target as Element | null, event.currentTarget);
   if (!link) return;
   // SVG links may still carry their address in the XLink namespace.
@@ -47,6 +51,9 @@ export function handleContentClick(event: MouseEvent<HTMLElement>): void {
     void openExternal(href);
   } else if (href.startsWith('#')) {
     moveFocusTo(document.getElementById(href.slice(1)));
+  } else if (followLocal) {
+    // Only the reader's own click follows a link to a file; a click made by a script is not.
+    if (event.nativeEvent.isTrusted) followLocal(href);
   } else {
     window.alert(relativeLinkNotice(href));
   }

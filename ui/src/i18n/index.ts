@@ -4,3 +4,4 @@ export { MESSAGES } from './messages';
 export { mermaidInfo, translate } from './translate';
 export { LANGUAGE_STORAGE_KEY, detectLanguage, setLanguage } from './currentLanguage';
 export { accessibleName, chineseLang, type AccessibleNameKey } from './accessibleNames';
+export { folderTexts, type FolderTexts } from './folderTexts';
