@@ -232,7 +232,7 @@ describe('folder mode in the real window', () => {
     // The native confirmation, answered with the keyboard as a reader would.
     const answer = async (keys) => {
       const dialog = await waitFor(() => windows().find((id) => !before.has(id)), {
-        what: 'the confirmation',
+        what: `the confirmation (status: ${(await view(app)).status})`,
       });
       xdotool('windowfocus', '--sync', dialog);
       xdotool('key', keys);
@@ -270,7 +270,7 @@ describe('folder mode in the real window', () => {
 
   test('any other open and Close start a new history', async () => {
     let now = await view(app);
-    assert.equal(now.forward.disabled, false);
+    assert.equal(now.back.disabled, false);
     const second = await startSecondInstance(app, ['docs/README.md'], repo);
     assert.equal(second.code, 0, second.stderr);
     // The document shown is the same; the history it had goes.
