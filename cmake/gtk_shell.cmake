@@ -13,6 +13,7 @@ add_library(skvo_shell_gtk STATIC
   src/shell/gtk/bridge.cpp
   src/shell/gtk/context_menu.cpp
   src/shell/gtk/file_drops.cpp
+  src/shell/gtk/history_buttons.cpp
   src/shell/gtk/gtk_shell.cpp
   src/shell/gtk/main_window.cpp
   src/shell/gtk/web_downloads.cpp

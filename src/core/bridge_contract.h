@@ -28,6 +28,10 @@ inline constexpr std::string_view kOpenExternal = "open_external";
 inline constexpr std::string_view kTakePendingOpen = "take_pending_open";
 inline constexpr std::string_view kKeepPage = "page_keep";
 inline constexpr std::string_view kTakePageRestart = "page_restore";
+// Following a document's links to the files beside it (folder_commands.h).
+inline constexpr std::string_view kResolveLink = "resolve_link";
+inline constexpr std::string_view kListFolder = "list_folder";
+inline constexpr std::string_view kOpenLocalFile = "open_local_file";
 // Shell operations: run by the platform's ShellOperations after the permission check.
 inline constexpr std::string_view kDialogMessage = "dialog_message";
 inline constexpr std::string_view kDialogConfirm = "dialog_confirm";
@@ -47,6 +51,8 @@ inline constexpr std::string_view kWindowDropEvent = "window-drop";
 inline constexpr std::string_view kPrintRequestEvent = "print-request";
 // The host's menu items whose text the page gives, in the reader's language.
 inline constexpr std::string_view kPrintMenuItem = "print";
+// The mouse's back or forward button: payload "back" or "forward".
+inline constexpr std::string_view kHistoryStepEvent = "history-step";
 // The script message handler the page posts to, and the function the host
 // calls to deliver an event.
 inline constexpr std::string_view kMessageHandler = "skvo";

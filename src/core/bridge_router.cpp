@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "core/base64.h"
+#include "core/folder_commands.h"
 #include "core/json_depth.h"
 #include "core/link_allow_list.h"
 #include "core/page_restore_commands.h"
@@ -263,12 +264,15 @@ struct Route {
   ShellHandler operation;
 };
 
-constexpr std::array<Route, 17> kRoutes{{
+constexpr std::array<Route, 20> kRoutes{{
     {names::kReadMarkdown, &commands::readMarkdown, nullptr},
     {names::kReadAsset, &commands::readAsset, nullptr},
     {names::kWatchFile, &commands::watchFile, nullptr},
     {names::kOpenExternal, &commands::openExternal, nullptr},
     {names::kTakePendingOpen, &commands::takePendingOpen, nullptr},
+    {names::kResolveLink, &commands::resolveLink, nullptr},
+    {names::kListFolder, &commands::listFolder, nullptr},
+    {names::kOpenLocalFile, &commands::openLocalFile, nullptr},
     {names::kDialogMessage, nullptr, &showMessage},
     {names::kDialogConfirm, nullptr, &askConfirmation},
     {names::kDialogOpen, nullptr, &chooseFileToOpen},

@@ -3,7 +3,8 @@
 // "@DIR@" in the input stands for a folder holding docs/doc.md and
 // docs/pic.png, where the save dialog answers saved-0 to saved-2.
 // Every message gets exactly one well-formed reply; a file is written only
-// where the save dialog answered; the opener sees only the allowed schemes.
+// where the save dialog answered; the opener sees only the allowed schemes, or a
+// file URL of a file that cannot run.
 
 #include <stdlib.h>
 
@@ -19,9 +20,11 @@
 #include <vector>
 
 #include "core/bridge_router.h"
+#include "core/document_links.h"
 #include "core/host_state.h"
 #include "core/link_allow_list.h"
 #include "core/page_permissions.h"
+#include "core/text_utils.h"
 #include "core/write_scope.h"
 #include "fuzz_check.h"
 
@@ -108,7 +111,14 @@ class StandInShell final : public core::ShellOperations {
   }
   std::optional<std::string> open(const std::string& url) override {
     static const std::set<std::string> kSchemes{"http", "https", "mailto", "tel"};
-    require(kSchemes.contains(lowerScheme(url)), "the opener sees only the allowed schemes");
+    if (lowerScheme(url) == "file") {
+      // open_local_file: only a regular file that cannot run reaches the system.
+      const std::string path = core::percentDecode(url.substr(std::string_view("file://").size()));
+      require(core::runnableReason(path) == core::RefusalReason::kNone,
+              "the opener gets only files that cannot run");
+    } else {
+      require(kSchemes.contains(lowerScheme(url)), "the opener sees only the allowed schemes");
+    }
     if (url.size() % 4 == 3) return std::string("no handler");
     return std::nullopt;
   }

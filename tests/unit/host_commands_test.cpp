@@ -74,6 +74,10 @@ TEST_F(HostCommandsTest, MissingOrNonStringArgumentsNameTheKeyAndCommand) {
       {"read_asset", {{"mdPath", "/d/a.md"}}, "relPath"},
       {"watch_file", {{"path", nullptr}}, "path"},
       {"open_external", {{"href", "https://x"}}, "url"},
+      {"resolve_link", {{"href", "a.md"}}, "mdPath"},
+      {"resolve_link", {{"mdPath", "/d/a.md"}, {"url", "a.md"}}, "href"},
+      {"list_folder", {{"folder", "/d"}}, "path"},
+      {"open_local_file", {{"path", 1}}, "path"},
   };
   for (const auto& c : cases) {
     const auto answer = call(c.command, c.args);
@@ -135,6 +139,25 @@ TEST_F(HostCommandsTest, NullAnswersAndPendingQueue) {
   EXPECT_EQ(sink->total(), 0U);
   EXPECT_EQ(call("take_pending_open", nlohmann::json::object()).text, R"(["a.md","b.md"])");
   EXPECT_EQ(call("take_pending_open", nullptr).text, "[]");
+}
+
+// The folder commands answer through the router like the others: one record, a refusal as a
+// plain text, and a file handed to the opener only when it cannot run.
+TEST_F(HostCommandsTest, FolderCommandsAnswerRecordsAndPlainRefusals) {
+  const std::string folder = std::filesystem::canonical(dir.path()).string();
+  test::writeBytes(folder + "/a.md", "# a\n");
+  test::writeBytes(folder + "/b.md", "# b\n");
+  test::writeBytes(folder + "/p.png", "png");
+  EXPECT_EQ(call("resolve_link", {{"mdPath", folder + "/a.md"}, {"href", "b.md#x"}}).text,
+            R"({"kind":"markdown","path":")" + folder + R"(/b.md","fragment":"x","reason":""})");
+  const CallResult listing = call("list_folder", {{"path", folder}});
+  EXPECT_TRUE(listing.ok);
+  EXPECT_EQ(listing.text, R"({"entries":[{"name":"a.md","kind":"markdown"},)"
+                          R"({"name":"b.md","kind":"markdown"}],"more":0})");
+  EXPECT_EQ(call("list_folder", {{"path", folder + "/a.md"}}).text,
+            "不是文件夹: " + folder + "/a.md");
+  EXPECT_EQ(call("open_local_file", {{"path", folder + "/p.png"}}).text, "null");
+  EXPECT_EQ(opener.opened, std::vector<std::string>{"file://" + folder + "/p.png"});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "shell/gtk/app_actions.h"
 #include "shell/gtk/context_menu.h"
 #include "shell/gtk/file_drops.h"
+#include "shell/gtk/history_buttons.h"
 
 namespace skvo::shell::gtk {
 
@@ -126,6 +127,7 @@ GtkWindow* createMainWindow(GtkApplication* application, const core::AppConfig& 
       view, "destroy", G_CALLBACK(forgetView), new SlotHolder{slot},
       [](gpointer data, GClosure*) { delete static_cast<SlotHolder*>(data); }, GConnectFlags(0));
   claimFileDrops(WEBKIT_WEB_VIEW(view), events);
+  reportHistoryButtons(WEBKIT_WEB_VIEW(view), events);
 
   gtk_container_add(GTK_CONTAINER(window), view);
   installWindowActions(GTK_APPLICATION_WINDOW(window), WEBKIT_WEB_VIEW(view));

@@ -10,6 +10,9 @@ import { countWords } from './countWords';
 import { DocumentView, type DocumentViewProps } from './DocumentView';
 import { documentPathOf, shownViewMode } from './documentLifecycle';
 import { FONT_SCALE_RESET, fontScaleDown, fontScaleUp } from './fontScale';
+import { followLocalLink } from './folder/followLink';
+import { arrive, type Arrival } from './history/arrival';
+import { useDocumentHistory } from './history/useDocumentHistory';
 import { HomeScreen } from './HomeScreen';
 import { loadRendering } from './lazyModules';
 import { PasteScreen } from './PasteScreen';
@@ -132,8 +135,12 @@ export function App() {
     [current, dispatch],
   );
 
-  const openDocument = useCallback(
-    async (path: string, comeback?: Comeback) => {
+  // Where a document opened by a link or by Back and Forward puts the reader once filled.
+  const arrival = useRef<{ generation: number; arrival: Arrival } | null>(null);
+
+  /** Opens a document in this window; answers whether it could be read. */
+  const openPath = useCallback(
+    async (path: string, arrivingAt?: Arrival, comeback?: Comeback): Promise<boolean> => {
       let generation: number | undefined;
       try {
         const file = await callHost('read_markdown', { path });
@@ -142,6 +149,7 @@ export function App() {
         dispatch({ type: 'opened', file });
         setLeaving(null);
         generation = current().generation;
+        arrival.current = arrivingAt ? { generation, arrival: arrivingAt } : null;
         setRecentFiles(recent);
         writeStored(RECENT_KEY, JSON.stringify(recent));
         if (!comeback || !applyComeback(dispatch, generation, file.path, comeback)) {
@@ -153,8 +161,48 @@ export function App() {
       } catch (error) {
         dispatch({ type: 'openFailed', generation, status: openFailedStatus(error) });
       }
+      return generation !== undefined;
     },
     [current, dispatch, renderText, setLeaving],
+  );
+
+  const currentPath = useCallback(() => current().openFile?.path ?? null, [current]);
+  const navigation = useDocumentHistory(openPath, currentPath);
+  const { forget: forgetHistory, followTo } = navigation;
+
+  // Any open but a link's (dialog, drop, recent list, command line, a second start) starts a
+  // new history, as a browser does after an address is typed.
+  const openDocument = useCallback(
+    async (path: string, comeback?: Comeback) => {
+      if (await openPath(path, undefined, comeback)) forgetHistory();
+    },
+    [openPath, forgetHistory],
+  );
+
+  const openLinked = useCallback(
+    (path: string, fragment: string) => {
+      if (path === currentPath()) arrive({ fragment });
+      else followTo(path, fragment);
+    },
+    [currentPath, followTo],
+  );
+  const followLink = useCallback(
+    (href: string) => {
+      const path = currentPath();
+      if (path === null) return;
+      void followLocalLink(href, path, {
+        language: languageRef.current,
+        openLinked,
+        setStatus: (status) => dispatch({ type: 'setStatus', status }),
+      });
+    },
+    [currentPath, dispatch, openLinked],
+  );
+  const openFromFiles = useCallback(
+    (path: string) => {
+      if (path !== currentPath()) followTo(path, '');
+    },
+    [currentPath, followTo],
   );
 
   const removeRecent = useCallback((path: string) => {
@@ -165,6 +213,7 @@ export function App() {
   }, []);
 
   const close = useCallback(() => {
+    forgetHistory();
     activeRender.current?.cancel();
     activeRender.current = null;
     const article = document.getElementById('vq-content');
@@ -181,10 +230,11 @@ export function App() {
       ({ releaseIdleWorker }) => releaseIdleWorker(),
       () => {},
     );
-  }, [dispatch, setLeaving]);
+  }, [dispatch, setLeaving, forgetHistory]);
 
   const showPasted = useCallback(
     (text: string, comeback?: Comeback) => {
+      forgetHistory();
       dispatch({ type: 'pasteRendering', text });
       setLeaving(null);
       const now = current();
@@ -192,7 +242,7 @@ export function App() {
       if (comeback && applyComeback(dispatch, now.generation, path, comeback)) return;
       void renderText(text, now.generation, path);
     },
-    [current, dispatch, renderText, setLeaving],
+    [current, dispatch, renderText, setLeaving, forgetHistory],
   );
 
   const reload = useCallback(
@@ -234,6 +284,11 @@ export function App() {
   const onArticleFilled = useCallback(
     (generation: number) => {
       performance.mark(FILLED_MARK);
+      if (arrival.current?.generation === generation) {
+        const { arrival: arrivingAt } = arrival.current;
+        arrival.current = null;
+        arrive(arrivingAt);
+      }
       const pending = current().place;
       if (pending?.generation !== generation) return;
       dispatch({ type: 'placeRestored', generation });
@@ -397,6 +452,7 @@ export function App() {
             onArticleFilled,
             close,
           },
+          folder: { navigation, followLocalLink: followLink, openFromFiles },
         }
       : null;
   useEffect(() => {

@@ -26,6 +26,8 @@ interface ArticleProps {
   onFilled: (generation: number) => void;
   /** Set once the reader closed the document: called when the article is empty. */
   onLeft?: () => void;
+  /** Follows a relative link to a file of the document's folder. */
+  followLocalLink?: (href: string) => void;
 }
 
 function arrivingDocument({ render, keepPlace }: ArrivingRender): ArrivingDocument {
@@ -180,7 +182,7 @@ export function Article(props: ArticleProps) {
       ref={elementRef}
       aria-label={accessibleName(language, 'document')}
       style={{ fontSize: `${props.fontScale * 100}%` }}
-      onClick={handleContentClick}
+      onClick={(event) => handleContentClick(event, props.followLocalLink)}
     />
   );
 }

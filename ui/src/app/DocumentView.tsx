@@ -5,6 +5,9 @@ import type { Language } from '../i18n';
 import { Article } from './Article';
 import { BACK_TO_TOP_FROM, BackToTop } from './BackToTop';
 import type { ArrivingRender, ShownDocument } from './documentLifecycle';
+import { FilesSection } from './folder/FilesSection';
+import { HistoryButtons } from './history/HistoryButtons';
+import type { DocumentNavigation } from './history/useDocumentHistory';
 import { Lightbox } from './Lightbox';
 import { Sidebar } from './Sidebar';
 import { SkipLink, useFocusOnArrival } from './SkipLink';
@@ -71,11 +74,21 @@ export interface ViewerActions {
   close: () => void;
 }
 
+/** Following the document's links through its folder, and back again. */
+export interface FolderSlice {
+  navigation: DocumentNavigation;
+  /** A relative link of the open document, clicked by the reader. */
+  followLocalLink: (href: string) => void;
+  /** A file chosen in the Files list. */
+  openFromFiles: (path: string) => void;
+}
+
 export interface DocumentViewProps {
   document: DocumentSlice;
   settings: SettingsSlice;
   search: SearchSlice;
   actions: ViewerActions;
+  folder?: FolderSlice;
   /**
    * Set once the reader closed the document: the view stays, hidden under the screen that
    * follows, until its article is empty, and then calls this.
@@ -89,6 +102,7 @@ export function DocumentView({
   settings,
   search,
   actions,
+  folder,
   onLeft,
 }: DocumentViewProps) {
   const leaving = onLeft !== undefined;
@@ -161,6 +175,18 @@ export function DocumentView({
         allowRemoteImages={settings.allowRemoteImages}
         setAllowRemoteImages={actions.setAllowRemoteImages}
         close={actions.close}
+        leading={
+          folder &&
+          openFile && (
+            <HistoryButtons
+              language={language}
+              canGoBack={!leaving && folder.navigation.canGoBack}
+              canGoForward={!leaving && folder.navigation.canGoForward}
+              goBack={folder.navigation.goBack}
+              goForward={folder.navigation.goForward}
+            />
+          )
+        }
       />
       <div className={`body mode-${viewMode}`}>
         <Sidebar
@@ -174,6 +200,21 @@ export function DocumentView({
           sourceText={doc.sourceText}
           hidden={sidebar.narrow && !sidebar.shown}
           onJump={sidebar.hide}
+          files={
+            folder &&
+            openFile &&
+            !leaving && (
+              <FilesSection
+                language={language}
+                folder={openFile.dir}
+                documentPath={openFile.path}
+                open={(path) => {
+                  folder.openFromFiles(path);
+                  sidebar.hide();
+                }}
+              />
+            )
+          }
         />
         {/* Focusable, so the keys scroll it from the start and the skip link lands in it. */}
         <main className="content" ref={contentRef} tabIndex={0}>
@@ -191,6 +232,7 @@ export function DocumentView({
               openLightbox={actions.setLightboxSrc}
               onFilled={actions.onArticleFilled}
               onLeft={onLeft}
+              followLocalLink={openFile && !leaving ? folder?.followLocalLink : undefined}
             />
           )}
           {viewMode !== 'rendered' && <SourceView text={doc.sourceText} language={language} />}

@@ -1,4 +1,4 @@
-import type { MouseEvent } from 'react';
+import type { MouseEvent, ReactNode } from 'react';
 import { accessibleName, chineseLang, translate, type Language } from '../i18n';
 import { goToMatch } from '../article/search';
 import type { Diagnostic, RenderResult } from '../render/types';
@@ -20,6 +20,8 @@ interface SidebarProps {
   hidden: boolean;
   /** After a jump into the document: a sidebar over the article gets out of the way. */
   onJump: () => void;
+  /** The files of the document's folder, last. */
+  files?: ReactNode;
 }
 
 function scrollToHeading(event: MouseEvent, id: string) {
@@ -134,6 +136,7 @@ export function Sidebar(props: SidebarProps) {
           </ul>
         </>
       )}
+      {props.files}
     </aside>
   );
 }

@@ -1,3 +1,4 @@
+import type { ReactNode } from 'react';
 import type { MarkdownFile } from '../host';
 import { useLayoutEffect, useRef } from 'react';
 import type { MatchPosition } from '../article/search';
@@ -31,6 +32,8 @@ interface TopBarProps {
   setAllowRemoteImages: (allow: boolean) => void;
   close: () => void;
   sidebar: NarrowSidebar;
+  /** Controls that come first in the bar (back and forward). */
+  leading?: ReactNode;
 }
 
 /** The icon itself is decoration: the button's name is its tooltip text. */
@@ -54,6 +57,7 @@ export function TopBar(props: TopBarProps) {
     <header className="topbar no-print">
       <div className="progress no-print" style={{ width: `${props.readingProgress * 100}%` }} />
       <div className="title">
+        {props.leading}
         {props.sidebar.narrow && (
           <button
             className="icon"

@@ -36,9 +36,13 @@ function clickedLink(target: Element | null, container: Element): Element | null
 /**
  * Links in a document never navigate the viewer and never save anything (a `download`
  * attribute included): web and mail links go to the system after the reader agrees, fragment
- * links scroll, and every other link explains why it does not open.
+ * links scroll, and every other link goes to `followLocal` (a document from a file), or
+ * explains why it does not open (pasted text has no folder to follow it in).
  */
-export function handleContentClick(event: MouseEvent<HTMLElement>): void {
+export function handleContentClick(
+  event: MouseEvent<HTMLElement>,
+  followLocal?: (href: string) => void,
+): void {
   const link = clickedLink(event.target as Element | null, event.currentTarget);
   if (!link) return;
   // SVG links may still carry their address in the XLink namespace.
@@ -48,6 +52,9 @@ export function handleContentClick(event: MouseEvent<HTMLElement>): void {
     void openExternal(href);
   } else if (href.startsWith('#')) {
     moveFocusTo(fragmentTarget(href.slice(1), event.currentTarget));
+  } else if (followLocal) {
+    // Only the reader's own click follows a link to a file; a click made by a script is not.
+    if (event.nativeEvent.isTrusted) followLocal(href);
   } else {
     window.alert(relativeLinkNotice(href));
   }

@@ -18,6 +18,24 @@ export interface AssetResult {
   data_url: string;
 }
 
+/** What a relative link of a document leads to (`resolve_link`). */
+export interface LinkTarget {
+  kind: 'markdown' | 'other' | 'missing' | 'refused';
+  /** The file to open (a folder's README.md or index.md), or the path looked for. */
+  path: string;
+  /** The fragment after "#", decoded; empty without one. */
+  fragment: string;
+  /** Why a target is refused; empty otherwise. */
+  reason: '' | 'executable' | 'launcher' | 'script' | 'special' | 'not-local';
+}
+
+/** One level of a folder (`list_folder`): names and kinds only, folders first. */
+export interface FolderListing {
+  entries: { name: string; kind: 'folder' | 'markdown' }[];
+  /** Entries left out by the listing's bound. */
+  more: number;
+}
+
 /** One filter of a native file dialog. */
 export interface DialogFilter {
   name: string;
@@ -64,7 +82,7 @@ export interface DropPayload {
 }
 
 /**
- * Every call the page may make: the five host commands, then the window shell's operations
+ * Every call the page may make: the host commands, then the window shell's operations
  * (checked by the host against its permission table before they run).
  */
 export interface HostCalls {
@@ -77,6 +95,12 @@ export interface HostCalls {
   page_keep: { args: { record: PageRecord }; answer: null };
   /** At start: what to restore after the page's process ended, or null on an ordinary start. */
   page_restore: { args: Record<string, never>; answer: PageRestart | null };
+  /** Where a relative link of the document at `mdPath` leads, decided on the disk. */
+  resolve_link: { args: { mdPath: string; href: string }; answer: LinkTarget };
+  /** The Markdown files and the folders holding any, directly in the folder `path`. */
+  list_folder: { args: { path: string }; answer: FolderListing };
+  /** Opens a confirmed local file in its application; anything that could run is refused. */
+  open_local_file: { args: { path: string }; answer: null };
 
   /** Native message dialog; stands behind `window.alert`. */
   dialog_message: { args: { message: string }; answer: null };
@@ -127,6 +151,8 @@ export interface HostEvents {
   'window-drop': DropPayload;
   /** The reader chose Print in the host's own menu. */
   'print-request': null;
+  /** The mouse's back or forward button, pressed over the window. */
+  'history-step': 'back' | 'forward';
 }
 
 export type HostEventName = keyof HostEvents;

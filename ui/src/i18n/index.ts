@@ -5,3 +5,4 @@ export { hitCount, mermaidInfo, pdfProgress, translate } from './translate';
 export { LANGUAGE_STORAGE_KEY, detectLanguage, setLanguage } from './currentLanguage';
 export { accessibleName, chineseLang, type AccessibleNameKey } from './accessibleNames';
 export { exportNotice, type ExportNoticeKey } from './exportNotices';
+export { folderTexts, type FolderTexts } from './folderTexts';
