@@ -226,13 +226,16 @@ describe('folder mode in the real window', () => {
       window.__asked = [];
       const ask = window.confirm;
       window.confirm = (question) => { window.__asked.push(question); return ask(question); };`);
+    // The visible top-level windows: the program's, and its dialog once shown.
     const windows = () =>
-      xdotool('search', '--onlyvisible', '--class', '^skvo$').split('\n').filter(Boolean);
+      xdotool('search', '--onlyvisible', '--maxdepth', '1', '--name', '')
+        .split('\n')
+        .filter(Boolean);
     const before = new Set(windows());
     // The native confirmation, answered with the keyboard as a reader would.
     const answer = async (keys) => {
       const dialog = await waitFor(() => windows().find((id) => !before.has(id)), {
-        what: `the confirmation (status: ${(await view(app)).status})`,
+        what: `the confirmation (asked: ${await app.execute('return JSON.stringify(window.__asked)')})`,
       });
       xdotool('windowfocus', '--sync', dialog);
       xdotool('key', keys);
