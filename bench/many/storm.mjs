@@ -33,10 +33,10 @@ const BEAT_STOP = `window.__stormBeat.running = false; return window.__stormBeat
 
 const LAST_PARAGRAPH = `
   const article = document.querySelector('article.vq-content');
-  const paragraphs = article ? article.querySelectorAll('p') : [];
   const status = document.querySelector('.statusbar span')?.textContent ?? '';
+  // The corpus may end with footnotes, so the marker is looked for anywhere in the article.
   return article?.getAttribute('aria-busy') === 'false' && status.startsWith('渲染完成')
-    && paragraphs.length > 0 && paragraphs[paragraphs.length - 1].textContent === arguments[0];`;
+    && [...article.querySelectorAll('p')].some((p) => p.textContent === arguments[0]);`;
 
 const version = (body, n) => `# Version ${n}\n\n${body}\n\nEnd of version ${n}.\n`;
 
