@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/absolute_path.h"
 #include "core/file_reading.h"
 #include "core/launch_args.h"
 #include "core/lexical_path.h"
