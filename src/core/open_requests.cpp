@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/absolute_path.h"
 #include "core/bridge_contract.h"
 #include "core/launch_args.h"
-#include "core/absolute_path.h"
 #include "core/text_utils.h"
 
 namespace skvo::core {

@@ -106,5 +106,5 @@ export type Messages = {
       ? ProgressFormatter
       : K extends 'hitForms'
         ? PluralForms
-      : string;
+        : string;
 };
