@@ -1,5 +1,6 @@
 #include "core/absolute_path.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -34,7 +35,8 @@ std::string absolutePath(std::string_view path, std::string_view base) {
   while (rest > 0 && written.parts[rest - 1] != "..") --rest;
   if (rest == 0) return written.str();
 
-  LexicalPath folder{true, {written.parts.begin(), written.parts.begin() + rest}};
+  LexicalPath folder{
+      true, {written.parts.begin(), written.parts.begin() + static_cast<std::ptrdiff_t>(rest)}};
   const auto real = realFolder(folder.str());
   if (!real) return written.str();
   std::string out = *real;

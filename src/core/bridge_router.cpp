@@ -119,7 +119,7 @@ void writeGrantedFile(ShellCall& call, const std::string& path, std::string_view
 
 std::string pieceRefusalText(const ShellCall& call, const std::optional<std::string>& path,
                              WritePieces::Refusal refusal) {
-  const std::string name(call.name);
+  std::string name(call.name);
   const std::string file = path.value_or("");
   const std::string notWritten = "; the file was not written";
   switch (refusal) {

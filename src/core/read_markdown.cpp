@@ -95,7 +95,8 @@ Outcome<MarkdownFile> readMarkdown(const std::string& path, const std::string& t
   // even at six bytes a character is not measured.
   if (content.size() > maxAnswerBytes / 6 && jsonTextSize(content) > maxAnswerBytes) {
     return Outcome<MarkdownFile>::failure(
-        "无法读取文件: the text would pass " + std::to_string(maxAnswerBytes / (1024 * 1024)) +
+        "无法读取文件: the text would pass " +
+        std::to_string(maxAnswerBytes / (std::size_t{1024} * 1024)) +
         " MiB once written for the page (control characters take six bytes each)");
   }
   writeTraceFile(traceFilePath, path + "|" + encoding);
