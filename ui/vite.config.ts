@@ -1,24 +1,12 @@
 import { defineConfig, type Plugin } from 'vitest/config';
 import react from '@vitejs/plugin-react';
-import { gemoji } from 'gemoji';
+import { EMOJI_SHORTCODES, emojiShortcodesModule } from './emojiShortcodes.mjs';
 
-const EMOJI_SHORTCODES = 'virtual:emoji-shortcodes';
-
-/**
- * GitHub's emoji shortcodes as one small table of name to emoji, made from the gemoji data at
- * build time: the data's descriptions, tags and categories would be ten times the size.
- */
 function emojiShortcodes(): Plugin {
   return {
     name: 'skvo-emoji-shortcodes',
     resolveId: (id) => (id === EMOJI_SHORTCODES ? `\0${EMOJI_SHORTCODES}` : undefined),
-    load(id) {
-      if (id !== `\0${EMOJI_SHORTCODES}`) return undefined;
-      const table: Record<string, string> = {};
-      for (const { emoji, names } of gemoji) for (const name of names) table[name] = emoji;
-      // JSON text parses faster than the same object written as a script.
-      return `export default JSON.parse(${JSON.stringify(JSON.stringify(table))});`;
-    },
+    load: (id) => (id === `\0${EMOJI_SHORTCODES}` ? emojiShortcodesModule() : undefined),
   };
 }
 

@@ -5,6 +5,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { openBuiltPage } from '../../testkit/browser/builtPage.mjs';
+import { emojiShortcodes } from '../../testkit/browser/bundleForPage.mjs';
 import { requireFromUi } from '../../testkit/uiPackages.mjs';
 
 const { build } = requireFromUi('esbuild');
@@ -23,6 +24,7 @@ export async function openArticlePage() {
     nodePaths: [fileURLToPath(new URL('../../ui/node_modules', import.meta.url))],
     loader: { '.css': 'empty' },
     define: { 'process.env.NODE_ENV': '"production"' },
+    plugins: [emojiShortcodes],
     logLevel: 'warning',
   });
   await writeFile(

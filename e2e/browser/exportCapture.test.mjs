@@ -7,6 +7,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe, it } from 'node:test';
 import { openBuiltPage } from '../../testkit/browser/builtPage.mjs';
+import { emojiShortcodes } from '../../testkit/browser/bundleForPage.mjs';
 import { requireFromUi } from '../../testkit/uiPackages.mjs';
 
 const { build } = requireFromUi('esbuild');
@@ -27,6 +28,7 @@ before(async () => {
     nodePaths: [fileURLToPath(new URL('../../ui/node_modules', import.meta.url))],
     loader: { '.css': 'empty' },
     define: { 'process.env.NODE_ENV': '"production"' },
+    plugins: [emojiShortcodes],
     logLevel: 'warning',
   });
   // A web font from a linked sheet, as the formulas get theirs.

@@ -1,7 +1,22 @@
 import { fileURLToPath } from 'node:url';
+import { EMOJI_SHORTCODES, emojiShortcodesModule } from '../../ui/emojiShortcodes.mjs';
 import { requireFromUi } from '../uiPackages.mjs';
 
 const { build } = requireFromUi('esbuild');
+
+// The emoji table the page's build makes from its data at build time; every esbuild bundle of
+// the page's modules needs it.
+export const emojiShortcodes = {
+  name: 'emoji-shortcodes',
+  setup(builder) {
+    const filter = new RegExp(`^${EMOJI_SHORTCODES}$`);
+    builder.onResolve({ filter }, () => ({ path: EMOJI_SHORTCODES, namespace: 'emoji' }));
+    builder.onLoad({ filter: /.*/, namespace: 'emoji' }, () => ({
+      contents: emojiShortcodesModule(),
+      loader: 'js',
+    }));
+  },
+};
 
 /**
  * Bundles a page script into one classic script. Stylesheets are left out: what these pages
@@ -21,6 +36,7 @@ export async function bundleForPage(entry) {
     nodePaths: [fileURLToPath(new URL('../../ui/node_modules', import.meta.url))],
     loader: { '.css': 'empty' },
     define: { 'process.env.NODE_ENV': '"production"' },
+    plugins: [emojiShortcodes],
     logLevel: 'warning',
   });
   return result.outputFiles[0].text;

@@ -1,0 +1,2 @@
+export declare const EMOJI_SHORTCODES: string;
+export declare function emojiShortcodesModule(): string;
