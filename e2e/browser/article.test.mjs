@@ -151,10 +151,12 @@ describe('remote images', () => {
     assert.deepEqual(leftThePage(), []);
     assert.deepEqual(opened.blocked, []);
     const boxes = await page.$$eval('.asset-placeholder', (all) =>
-      all.map((box) => box.textContent),
+      all.map((box) => ({ text: box.textContent, title: box.getAttribute('title') })),
     );
     assert.equal(boxes.length, 2);
-    assert.match(boxes[0], /^🔒 .+\nhttps:\/\/remote\.test\/a\.png$/);
+    // The first shares its line with another picture: one line, the address in its tooltip.
+    assert.equal(boxes[0].text, '🔒 remote');
+    assert.match(boxes[0].title, /^🔒 .+\nhttps:\/\/remote\.test\/a\.png$/);
 
     await fill({ allowRemoteImages: true });
     await page.waitForFunction(() => document.querySelectorAll('img[src^="https:"]').length === 2);

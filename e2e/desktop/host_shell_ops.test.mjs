@@ -136,7 +136,8 @@ describe('window shell operations', () => {
     // The token wrote its one file; no other write goes under it.
     const refused = await app.invoke('fs_write_file', { token, offset: 0, base64: 'eA==' });
     assert.equal(refused.ok, false);
-    assert.match(refused.error, /^fs_write_file: no write is open under this token/);
+    // The late piece learns that its write has ended, and how.
+    assert.match(refused.error, /^fs_write_file: the write of .*export\.html already ended/);
     assert.deepEqual(readFileSync(target), Buffer.concat([bytes, Buffer.from('tail')]));
     const elsewhere = await app.invoke('fs_write_text_file', { path: other, text: 'x' });
     assert.equal(elsewhere.ok, false);

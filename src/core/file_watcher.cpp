@@ -64,9 +64,8 @@ bool changed(Seen& seen, const std::optional<Reading>& reading) {
 }
 
 void pollLoop(WatchGen& gen, std::uint64_t generation, const std::shared_ptr<EventSink>& sink,
-              const std::string& path, const WatchTiming& timing) {
+              const std::string& path, const WatchTiming& timing, Seen seen) {
   const std::string payload = jsonString(path);
-  Seen seen;
   auto lastEvent = std::chrono::steady_clock::now() - timing.initialLastEventAge;
   // Checking before the sleep lets a retired thread finish the poll it began.
   while (gen.load(std::memory_order_acquire) == generation) {
@@ -91,10 +90,14 @@ void pollLoop(WatchGen& gen, std::uint64_t generation, const std::shared_ptr<Eve
 Outcome<Unit> watchFile(WatchGen& gen, std::shared_ptr<EventSink> sink, std::string path,
                         WatchTiming timing) {
   const std::uint64_t generation = gen.fetch_add(1, std::memory_order_acq_rel) + 1;
+  // The baseline is the file as the watch begins, read before the caller goes on: a change
+  // made before the first poll would otherwise become the baseline and go unreported.
+  Seen seen;
+  (void)changed(seen, readingAt(path));
   try {
     std::thread([&gen, generation, sink = std::move(sink), path = std::move(path),
-                 timing = std::move(timing)]() {
-      pollLoop(gen, generation, sink, path, timing);
+                 timing = std::move(timing), seen]() {
+      pollLoop(gen, generation, sink, path, timing, seen);
     }).detach();
   } catch (const std::system_error& error) {
     return Outcome<Unit>::failure("无法启动文件监视: " + error.code().message());

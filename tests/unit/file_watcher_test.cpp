@@ -127,6 +127,16 @@ TEST_F(FileWatcherTest, ReportsAChangedModificationTime) {
   EXPECT_TRUE(changeUntilReported(path_, 1));
 }
 
+TEST_F(FileWatcherTest, ReportsAChangeMadeBeforeTheFirstPoll) {
+  // The file is changed as soon as the watch is in force, long before its first poll.
+  WatchTiming timing = quickTiming();
+  timing.pollPeriod = 200ms;
+  ASSERT_TRUE(watch(path_, timing));
+  setModifiedSeconds(path_, nextSeconds_++);
+  ASSERT_TRUE(polls_->waitForMore(2));
+  EXPECT_EQ(sink_->count(event(path_)), 1U);
+}
+
 TEST_F(FileWatcherTest, IgnoresRewritesThatRestoreTheTime) {
   ASSERT_TRUE(watch(path_));
   ASSERT_TRUE(polls_->waitForMore(1));  // the baseline is taken
