@@ -217,11 +217,11 @@ describe('the reading controls in the real window', () => {
               for (const node of document.querySelectorAll(
                   'article.vq-content :is(p, h2, td, th, .code-block, .code-copy, .table-wrap), pre.source .line')) {
                 text.selectNodeContents(node);
-                for (const r of [node.getBoundingClientRect(), ...text.getClientRects()])
-                  if (node.matches('p, .line, h2, td, th') ? [...text.getClientRects()].some(hit) : hit(r)) {
-                    found.push(node.className || node.tagName);
-                    break;
-                  }
+                // Text is judged by its lines; a box by its border, since what scrolls sideways
+                // inside it is clipped there.
+                if (node.matches('p, .line, h2, td, th')
+                    ? [...text.getClientRects()].some(hit) : hit(node.getBoundingClientRect()))
+                  found.push(node.className || node.tagName);
               }
               return { found };`),
           { what: `the button at ${width} px in ${mode} view` },
