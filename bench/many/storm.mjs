@@ -71,6 +71,7 @@ async function runOnce() {
     await app.execute(BEAT_START);
     for (let n = 2; n <= 201; n += 1) {
       writeInPlace(path, version(body, n));
+      // The storm's pace, twenty writes a second, is what the bench measures under.
       await sleep(50);
     }
     since = Date.now();
@@ -81,6 +82,7 @@ async function runOnce() {
     await app.execute(BEAT_START);
     for (let n = 1; n <= 200; n += 1) {
       appendFileSync(path, `line ${n}\n\n`);
+      // A log growing at twenty lines a second.
       await sleep(50);
     }
     since = Date.now();

@@ -89,6 +89,7 @@ describe('storms of changes to the open document', () => {
         await view(app);
         answered += 1;
       }
+      // The writer's pace is what is tested here: twenty writes a second, as an autosave.
       await sleep(50);
     }
     assert.equal(answered, 10);
@@ -104,6 +105,7 @@ describe('storms of changes to the open document', () => {
     writeFileSync(path, '# Log\n\n');
     for (let n = 1; n <= 100; n += 1) {
       appendFileSync(path, `line ${n}\n\n`);
+      // A log's pace: the page must follow a file that keeps growing, not wait for it to stop.
       await sleep(50);
     }
     await viewWhen(

@@ -11,6 +11,7 @@
 
 #include "core/path_names.h"
 #include "core/text_utils.h"
+#include "core/write_all.h"
 #include "core/write_journal.h"
 
 namespace skvo::core {
@@ -29,18 +30,6 @@ std::string uniqueLetters() {
   std::string letters;
   for (std::size_t i = 0; i < kUniqueLength; ++i) letters += kAlphabet[pick(random)];
   return letters;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return true;
 }
 
 }  // namespace

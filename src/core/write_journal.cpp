@@ -17,6 +17,7 @@
 #include "core/path_names.h"
 #include "core/private_directories.h"
 #include "core/text_utils.h"
+#include "core/write_all.h"
 
 namespace skvo::core {
 
@@ -35,18 +36,6 @@ std::string uniqueName() {
   std::string name;
   for (int i = 0; i < 16; ++i) name += kAlphabet[pick(random)];
   return name;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return true;
 }
 
 std::string readAll(int fd) {
