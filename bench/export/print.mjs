@@ -6,10 +6,10 @@
 //   xvfb-run -a -s "-screen 0 1280x800x24" node bench/export/print.mjs
 import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import { makeTempDir, startSkvo, waitFor } from '../../testkit/desktop/harness.mjs';
 import { figureDocument, proseDocument } from './documents.mjs';
+import { loadAverage, median } from '../../testkit/figures.mjs';
 
 const RUNS = Number(process.env.RUNS ?? 5);
 const LIFTED_BUDGET_MS = 3600000;
@@ -27,15 +27,7 @@ const RENDERED = `
 
 const CONTROL = '\uE009';
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-const load = () =>
-  loadavg()
-    .map((value) => value.toFixed(2))
-    .join(' ');
+const load = () => loadAverage();
 
 /** GTK's file printer writes the PDF as it goes; it is complete once its trailer is in. */
 function complete(file) {

@@ -6,10 +6,10 @@
 // With SKVO_BINARY_BEFORE naming the program of an earlier build, that build and SKVO_BINARY
 // are measured side by side in WebKitGTK, taking turns, and compared; KEEP_FILES=<folder>
 // keeps each build's last file there.
-import { loadavg } from 'node:os';
 import { benchChromium } from './chromium.mjs';
 import { figureDocument, proseDocument } from './documents.mjs';
 import { benchWebKit } from './webkit.mjs';
+import { loadAverage, median } from '../../testkit/figures.mjs';
 
 const RUNS = Number(process.env.RUNS ?? 5);
 const RUNS_1MB = Number(process.env.RUNS_1MB ?? 3);
@@ -34,15 +34,7 @@ const CASES = [
   .map((item) => ({ ...item, extension: item.icon === '📄' ? 'docx' : 'pdf' }))
   .filter((item) => item.label.toLowerCase().includes((process.env.ONLY ?? '').toLowerCase()));
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-const load = () =>
-  loadavg()
-    .map((value) => value.toFixed(2))
-    .join(' ');
+const load = () => loadAverage();
 const s = (ms) => `${(ms / 1000).toFixed(2)} s`;
 const mib = (value) =>
   value === null || value === undefined ? '   -' : value.toFixed(0).padStart(4);

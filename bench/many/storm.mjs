@@ -5,19 +5,14 @@
 // after the last change the final content was on screen. Medians of RUNS runs.
 // Run under a display: SKVO_BINARY=build/skvo xvfb-run -a -s "-screen 0 1280x800x24" node bench/many/storm.mjs
 import { appendFileSync, closeSync, openSync, writeFileSync, writeSync } from 'node:fs';
-import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import { makeTempDir, startSkvo, waitFor } from '../../testkit/desktop/harness.mjs';
 import { generateCorpus } from '../../ui/src/testSupport/generateCorpus.mjs';
+import { loadAverage, median } from '../../testkit/figures.mjs';
 
 const RUNS = Number(process.env.SKVO_STORM_RUNS ?? 3);
 const BYTES = Number(process.env.SKVO_STORM_BYTES ?? 100 * 1024);
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-};
 
 const BEAT_START = `
   const beat = { longest: 0, running: true };
@@ -96,9 +91,7 @@ async function runOnce() {
 
 const runs = [];
 for (let i = 0; i < RUNS; i += 1) runs.push(await runOnce());
-const load = loadavg()
-  .map((value) => value.toFixed(1))
-  .join(' ');
+const load = loadAverage(1);
 const pick = (key) => median(runs.map((run) => run[key]));
 const ms = (value) => `${value.toFixed(0)} ms`;
 console.log(
